@@ -1,0 +1,21 @@
+# Compiler flags per build type. Assertions stay on in every type.
+set(CMAKE_BUILD_TYPE "" CACHE STRING "" FORCE)
+set(TEV_COMMON_FLAGS -O2 -g -fno-omit-frame-pointer)
+if(TEV_BUILD_TYPE STREQUAL "asan")
+  list(APPEND TEV_COMMON_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  set(TEV_SANITIZER_LINK -fsanitize=address,undefined)
+elseif(TEV_BUILD_TYPE STREQUAL "tsan")
+  list(APPEND TEV_COMMON_FLAGS -fsanitize=thread)
+  set(TEV_SANITIZER_LINK -fsanitize=thread)
+elseif(NOT TEV_BUILD_TYPE STREQUAL "release")
+  message(FATAL_ERROR "TEV_BUILD_TYPE must be release, asan or tsan")
+endif()
+add_compile_options(${TEV_COMMON_FLAGS})
+add_link_options(${TEV_SANITIZER_LINK})
+# Source paths in log targets and locations are relative to the repository root.
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+
+# Warnings as errors on project code only (third-party headers come in as system headers).
+# g++ 12 reports false maybe-uninitialized warnings inside std::variant.
+set(TEV_WARNING_FLAGS -Wall -Wextra -Werror -Wno-missing-field-initializers
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)

@@ -1,0 +1,15 @@
+# Third-party libraries, all from Debian 12 packages (see scripts/setup).
+find_package(OpenSSL 3.0 REQUIRED)
+find_package(fmt REQUIRED)
+find_package(GTest REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(ICU 72 REQUIRED COMPONENTS uc i18n)
+find_package(Threads REQUIRED)
+# libzxcvbn ships no CMake or pkg-config file.
+find_library(ZXCVBN_LIB zxcvbn REQUIRED)
+add_library(tev_zxcvbn UNKNOWN IMPORTED)
+set_target_properties(tev_zxcvbn PROPERTIES IMPORTED_LOCATION ${ZXCVBN_LIB})
+if(TEV_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,2 @@
+// The shared library's own translation unit; the exported calls come from the
+// binding layer linked into it.
