@@ -1,0 +1,143 @@
+#include "testing/test-server/test_server.h"
+
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#include <httplib.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <strings.h>
+#include <thread>
+
+namespace tev_test_server {
+
+std::optional<std::string> RecordedRequest::header(const std::string& name) const {
+  for (const auto& [k, v] : headers)
+    if (strcasecmp(k.c_str(), name.c_str()) == 0) return v;
+  return std::nullopt;
+}
+
+struct TestServer::Impl {
+  KeyAndCert identity;
+  std::unique_ptr<httplib::SSLServer> server;
+  std::thread thread;
+  int port = 0;
+
+  mutable std::mutex mu;
+  std::condition_variable stop_cv;
+  bool stopping = false;
+  std::map<std::pair<std::string, std::string>, Handler> handlers;
+  std::vector<RecordedRequest> log;
+  std::set<int> remote_ports;
+
+  // Sleeps, ending early when the server stops. False when stopping.
+  bool pause(std::chrono::milliseconds d) {
+    std::unique_lock lock(mu);
+    return !stop_cv.wait_for(lock, d, [&] { return stopping; });
+  }
+
+  void handle(const httplib::Request& req, httplib::Response& res) {
+    RecordedRequest r;
+    r.method = req.method;
+    r.path = req.path;
+    auto q = req.target.find('?');
+    if (q != std::string::npos) r.query = req.target.substr(q + 1);
+    for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
+    r.body = req.body;
+    r.remote_port = req.remote_port;
+    Handler handler;
+    {
+      std::lock_guard lock(mu);
+      log.push_back(r);
+      remote_ports.insert(req.remote_port);
+      auto it = handlers.find({req.method, req.path});
+      if (it != handlers.end()) handler = it->second;
+    }
+    Reply reply = handler ? handler(r) : Reply{404, "no reply scripted", {}, {}, {}, {}};
+    if (reply.delay.count() > 0 && !pause(reply.delay)) return;
+    res.status = reply.status;
+    for (const auto& [k, v] : reply.headers) res.set_header(k, v);
+    std::string content_type = "application/octet-stream";
+    for (const auto& [k, v] : reply.headers)
+      if (strcasecmp(k.c_str(), "Content-Type") == 0) content_type = v;
+    if (reply.body_stall.count() == 0 && !reply.truncate_after) {
+      res.set_content(reply.body, content_type);
+      return;
+    }
+    auto body = std::make_shared<std::string>(reply.body);
+    const std::size_t send = reply.truncate_after ? std::min(*reply.truncate_after, body->size()) : body->size();
+    const auto stall = reply.body_stall;
+    res.set_content_provider(body->size(), content_type,
+                             [this, body, send, stall](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               if (offset == 0 && stall.count() > 0 && !pause(stall)) return false;
+                               if (offset >= send) return false;  // cut the body short
+                               sink.write(body->data() + offset, send - offset);
+                               return send == body->size();
+                             });
+  }
+};
+
+TestServer::TestServer(const TestCa& ca) : TestServer(ca, Options{}) {}
+
+TestServer::TestServer(const TestCa& ca, Options options) : impl_(std::make_unique<Impl>()) {
+  impl_->identity = ca.issue_server(options.dns_names);
+  impl_->server = std::make_unique<httplib::SSLServer>(impl_->identity.cert.get(), impl_->identity.key.get());
+  if (!impl_->server->is_valid()) throw std::runtime_error("test server TLS setup failed");
+  auto& s = *impl_->server;
+  s.set_keep_alive_max_count(100000);
+  s.set_keep_alive_timeout(30);
+  s.set_read_timeout(30, 0);
+  s.set_write_timeout(30, 0);
+  auto route = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
+  s.Get(".*", route);
+  s.Post(".*", route);
+  s.Put(".*", route);
+  s.Patch(".*", route);
+  s.Delete(".*", route);
+  impl_->port = s.bind_to_any_port("127.0.0.1");
+  if (impl_->port <= 0) throw std::runtime_error("test server could not bind");
+  impl_->thread = std::thread([this] { impl_->server->listen_after_bind(); });
+  while (!impl_->server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TestServer::~TestServer() {
+  {
+    std::lock_guard lock(impl_->mu);
+    impl_->stopping = true;
+  }
+  impl_->stop_cv.notify_all();
+  impl_->server->stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+int TestServer::port() const { return impl_->port; }
+std::string TestServer::origin() const { return "https://localhost:" + std::to_string(impl_->port); }
+
+void TestServer::set_reply(const std::string& method, const std::string& path, Reply reply) {
+  set_handler(method, path, [reply](const RecordedRequest&) { return reply; });
+}
+
+void TestServer::set_handler(const std::string& method, const std::string& path, Handler handler) {
+  std::lock_guard lock(impl_->mu);
+  impl_->handlers[{method, path}] = std::move(handler);
+}
+
+std::vector<RecordedRequest> TestServer::requests() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->log;
+}
+
+std::size_t TestServer::connection_count() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->remote_ports.size();
+}
+
+void TestServer::clear_log() {
+  std::lock_guard lock(impl_->mu);
+  impl_->log.clear();
+  impl_->remote_ports.clear();
+}
+
+}  // namespace tev_test_server
