@@ -10,6 +10,12 @@ elseif(TEV_BUILD_TYPE STREQUAL "tsan")
 elseif(NOT TEV_BUILD_TYPE STREQUAL "release")
   message(FATAL_ERROR "TEV_BUILD_TYPE must be release, asan or tsan")
 endif()
+# Fuzz builds instrument every component for coverage, so that libFuzzer is
+# guided through the parsers' code and not only through the fuzz drivers.
+if(TEV_FUZZ)
+  list(APPEND TEV_COMMON_FLAGS -fsanitize=fuzzer-no-link,address,undefined)
+  set(TEV_SANITIZER_LINK -fsanitize=address,undefined)
+endif()
 add_compile_options(${TEV_COMMON_FLAGS})
 add_link_options(${TEV_SANITIZER_LINK})
 # Source paths in log targets and locations are relative to the repository root.

@@ -86,6 +86,9 @@ TestServer::TestServer(const TestCa& ca, Options options) : impl_(std::make_uniq
   impl_->server = std::make_unique<httplib::SSLServer>(impl_->identity.cert.get(), impl_->identity.key.get());
   if (!impl_->server->is_valid()) throw std::runtime_error("test server TLS setup failed");
   auto& s = *impl_->server;
+  // Each kept-alive connection holds a worker thread; leave room for many.
+  s.new_task_queue = [] { return new httplib::ThreadPool(96); };
+  s.set_tcp_nodelay(true);
   s.set_keep_alive_max_count(100000);
   s.set_keep_alive_timeout(30);
   s.set_read_timeout(30, 0);
