@@ -39,23 +39,17 @@ inline FmtResult log_format(Formatter& f, bool value) { return f.write_str(value
 // Debug forms (`log_debug`) exist for types that show one; texts show quoted.
 inline FmtResult log_debug(Formatter& f, std::string_view text) { return write_debug_str(f, text); }
 
-namespace internal {
-template <class T>
-FmtResult dispatch(Formatter& f, const T& value) {
-  using tev_log::log_format;
-  return log_format(f, value);
-}
-}  // namespace internal
-
+// A type is Loggable when an overload of log_format exists for it: one of the
+// built-in forms above, or one found by argument-dependent lookup.
 template <class T>
 concept Loggable = requires(Formatter& f, const T& v) {
-  { internal::dispatch(f, v) } -> std::same_as<FmtResult>;
+  { log_format(f, v) } -> std::same_as<FmtResult>;
 };
 
 // Writes the log form of `value`.
 template <Loggable T>
 FmtResult format(Formatter& f, const T& value) {
-  return internal::dispatch(f, value);
+  return log_format(f, value);
 }
 
 // The log form as a text.

@@ -38,6 +38,10 @@ class FailingFormatter final : public Formatter {
   int budget_;
 };
 
+struct NoLogForm {};
+static_assert(!Loggable<NoLogForm>, "a type without log_format is not Loggable");
+static_assert(Loggable<KeyKind> && Loggable<std::string> && Loggable<int>);
+
 TEST(Loggable, PlainForms) {
   EXPECT_EQ(to_log_string(std::string_view("text \"as is\"")), "text \"as is\"");
   EXPECT_EQ(to_log_string(std::uint32_t{4294967295u}), "4294967295");

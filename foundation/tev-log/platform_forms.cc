@@ -97,6 +97,17 @@ FmtResult IoError::log_form(Formatter& f) const {
   return false;
 }
 
+FmtResult log_format(Formatter& f, IntParseError e) {
+  switch (e) {
+    case IntParseError::Empty: return f.write_str("Empty");
+    case IntParseError::InvalidDigit: return f.write_str("InvalidDigit");
+    case IntParseError::PosOverflow: return f.write_str("PosOverflow");
+    case IntParseError::NegOverflow: return f.write_str("NegOverflow");
+    case IntParseError::Zero: return f.write_str("Zero");
+  }
+  return false;
+}
+
 std::optional<std::string_view> http_reason_phrase(std::uint16_t code) {
   switch (code) {
     case 100: return "Continue";

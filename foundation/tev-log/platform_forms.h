@@ -60,6 +60,10 @@ struct HttpStatusCode {
 std::optional<std::string_view> http_reason_phrase(std::uint16_t code);
 FmtResult log_format(Formatter& f, HttpStatusCode status);
 
+// Failure of reading an integer from text, by kind.
+enum class IntParseError : std::uint8_t { Empty, InvalidDigit, PosOverflow, NegOverflow, Zero };
+FmtResult log_format(Formatter& f, IntParseError e);
+
 // Failure of a checked integer conversion.
 struct IntConversionError {};
 inline FmtResult log_format(Formatter& f, IntConversionError) {

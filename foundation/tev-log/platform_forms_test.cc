@@ -40,6 +40,8 @@ TEST(PlatformForms, HttpStatusCodes) {
                         {99, "099 <unknown status code>"}};
   for (const auto& c : cases) EXPECT_EQ(to_log_string(HttpStatusCode{c.code}), c.form);
   EXPECT_EQ(to_log_string(IntConversionError{}), "out of range integral type conversion attempted");
+  EXPECT_EQ(to_log_string(IntParseError::Empty), "Empty");
+  EXPECT_EQ(to_log_string(IntParseError::PosOverflow), "PosOverflow");
 }
 
 }  // namespace
