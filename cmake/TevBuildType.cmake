@@ -13,7 +13,8 @@ endif()
 # Fuzz builds instrument every component for coverage, so that libFuzzer is
 # guided through the parsers' code and not only through the fuzz drivers.
 if(TEV_FUZZ)
-  list(APPEND TEV_COMMON_FLAGS -fsanitize=fuzzer-no-link,address,undefined)
+  # clang 14 cannot compile coroutines with the function sanitizer.
+  list(APPEND TEV_COMMON_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function)
   set(TEV_SANITIZER_LINK -fsanitize=address,undefined)
 endif()
 add_compile_options(${TEV_COMMON_FLAGS})

@@ -1,0 +1,334 @@
+#include "sdk/tev-sdk-native-fetcher/curl_transport.h"
+
+#include <curl/curl.h>
+#include <strings.h>
+
+#include <mutex>
+
+namespace tev_sdk_native_fetcher {
+
+using tev_sdk_http_fetcher::Method;
+
+namespace {
+
+constexpr int kMaxRedirects = 10;
+
+void global_init_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool has_header(const tev_sdk_http_fetcher::Headers& headers, const char* name) {
+  for (const auto& [k, v] : headers)
+    if (strcasecmp(k.c_str(), name) == 0) return true;
+  return false;
+}
+
+CURLcode configure_tls(CURL*, void* ssl_ctx, void* trust) {
+  static_cast<const tev_tls::TrustStore*>(trust)->configure_client(static_cast<SSL_CTX*>(ssl_ctx));
+  return CURLE_OK;
+}
+
+// The origin (scheme, host, port) of a URL, or "" when it cannot be read.
+std::string origin_of(const std::string& url) {
+  CURLU* u = curl_url();
+  std::string origin;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    char *scheme = nullptr, *host = nullptr, *port = nullptr;
+    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+      origin = std::string(scheme) + "://" + host + ":" + port;
+      for (auto& c : origin) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+  }
+  curl_url_cleanup(u);
+  return origin;
+}
+
+}  // namespace
+
+struct CurlTransport::Exchange {
+  HttpRequest request;
+  std::function<void(Outcome)> done;
+  int redirects = 0;
+  CURL* easy = nullptr;
+  curl_slist* header_list = nullptr;
+  Bytes body;
+  long status = 0;
+  bool headers_done = false;
+  bool error_status = false;
+  char error_buffer[CURL_ERROR_SIZE] = {0};
+
+  ~Exchange() {
+    if (easy) curl_easy_cleanup(easy);
+    curl_slist_free_all(header_list);
+  }
+
+  static size_t on_header(char* data, size_t size, size_t count, void* self) {
+    auto* ex = static_cast<Exchange*>(self);
+    std::string_view line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+      auto sp = line.find(' ');
+      ex->status = sp == std::string_view::npos ? 0 : std::atol(std::string(line.substr(sp + 1, 3)).c_str());
+      ex->headers_done = false;
+    } else if (line == "\r\n" || line == "\n") {
+      if (ex->status >= 200) {
+        ex->headers_done = true;
+        ex->error_status = ex->status >= 400 && ex->status <= 599;
+      }
+    }
+    return size * count;
+  }
+
+  static size_t on_body(char* data, size_t size, size_t count, void* self) {
+    auto* ex = static_cast<Exchange*>(self);
+    if (ex->error_status) return 0;  // the body of an error status is not read
+    ex->body.insert(ex->body.end(), data, data + size * count);
+    return size * count;
+  }
+};
+
+CurlTransport::CurlTransport(TransportOptions options) : options_(std::move(options)) {
+  global_init_once();
+  if (!options_.trust) options_.trust = tev_tls::default_trust_store();
+  if (!options_.trust) {
+    startup_error_ = "the certificate store could not be built";
+    return;
+  }
+  multi_ = curl_multi_init();
+  if (multi_ == nullptr) {
+    startup_error_ = "curl_multi_init failed";
+    return;
+  }
+  // Concurrent exchanges to one host share a bounded set of kept-alive
+  // connections; the rest wait for one to become free.
+  curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, 16L);
+  curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAXCONNECTS, 64L);
+  try {
+    thread_ = std::thread([this] { run(); });
+    started_ = true;
+  } catch (const std::system_error& e) {
+    startup_error_ = e.what();
+  }
+}
+
+CurlTransport::~CurlTransport() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  if (thread_.joinable()) thread_.join();
+  std::deque<std::unique_ptr<Exchange>> queued;
+  {
+    std::lock_guard lock(mutex_);
+    queued.swap(queue_);
+  }
+  for (auto& ex : running_) {
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), ex->easy);
+    ex->done(Outcome{});
+  }
+  running_.clear();
+  for (auto& ex : queued) ex->done(Outcome{});
+  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void CurlTransport::submit(HttpRequest request, std::function<void(Outcome)> done) {
+  auto ex = std::make_unique<Exchange>();
+  ex->request = std::move(request);
+  ex->done = std::move(done);
+  {
+    std::lock_guard lock(mutex_);
+    if (!stopping_ && started_) {
+      queue_.push_back(std::move(ex));
+      ex = nullptr;
+    }
+  }
+  if (ex) {
+    ex->done(Outcome{});
+    return;
+  }
+  curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void CurlTransport::run() {
+  auto* multi = static_cast<CURLM*>(multi_);
+  for (;;) {
+    std::deque<std::unique_ptr<Exchange>> fresh;
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) return;
+      fresh.swap(queue_);
+    }
+    for (auto& ex : fresh) start_exchange(std::move(ex));
+    int still_running = 0;
+    curl_multi_perform(multi, &still_running);
+    int left = 0;
+    bool finished_any = false;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      Exchange* ex = nullptr;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &ex);
+      finish_exchange(ex, msg->data.result);
+      finished_any = true;
+    }
+    // A finished exchange frees a connection that a waiting one may take at once.
+    if (!finished_any) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+}
+
+void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
+  CURL* easy = curl_easy_init();
+  if (easy == nullptr) {
+    Outcome o;
+    o.kind = Outcome::Kind::BuildFailed;
+    o.error_text = "could not create a transfer";
+    ex->done(std::move(o));
+    return;
+  }
+  ex->easy = easy;
+  ex->body.clear();
+  ex->status = 0;
+  ex->headers_done = ex->error_status = false;
+  const HttpRequest& req = ex->request;
+
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, ex.get());
+  curl_easy_setopt(easy, CURLOPT_URL, req.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(easy, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  // Trust comes only from our store (the system store and the built-in roots).
+  curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+  curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &configure_tls);
+  curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, const_cast<tev_tls::TrustStore*>(options_.trust.get()));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.total_timeout.count()));
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, ex->error_buffer);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::on_header);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, ex.get());
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::on_body);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, ex.get());
+
+  // A GET never carries a body; every other method sends one when it has one.
+  const bool with_body = req.method != Method::Get && req.method != Method::Head &&
+                         (!req.body.empty() || req.method == Method::Post || req.method == Method::Put ||
+                          req.method == Method::Patch);
+  switch (req.method) {
+    case Method::Get: curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); break;
+    case Method::Head: curl_easy_setopt(easy, CURLOPT_NOBODY, 1L); break;
+    case Method::Post: break;
+    default: {
+      static const std::string kNames[] = {"GET", "POST", "PUT", "DELETE", "PATCH", "HEAD", "OPTIONS"};
+      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, kNames[static_cast<int>(req.method)].c_str());
+    }
+  }
+  if (with_body) {
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    static const char kEmpty[] = "";
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req.body.empty() ? kEmpty : reinterpret_cast<const char*>(req.body.data()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+  }
+
+  // Exactly the caller's headers: libcurl adds none of its own (no Accept,
+  // Expect or form Content-Type); an empty value is sent as "Name;".
+  curl_slist* list = nullptr;
+  for (const auto& [name, value] : req.headers)
+    list = curl_slist_append(list, value.empty() ? (name + ";").c_str() : (name + ": " + value).c_str());
+  if (!has_header(req.headers, "Accept")) list = curl_slist_append(list, "Accept:");
+  if (!has_header(req.headers, "Expect")) list = curl_slist_append(list, "Expect:");
+  if (with_body && !has_header(req.headers, "Content-Type")) list = curl_slist_append(list, "Content-Type:");
+  ex->header_list = list;
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+
+  curl_multi_add_handle(static_cast<CURLM*>(multi_), easy);
+  running_.push_back(std::move(ex));
+}
+
+void CurlTransport::finish_exchange(Exchange* raw, int code) {
+  std::unique_ptr<Exchange> ex;
+  for (auto it = running_.begin(); it != running_.end(); ++it)
+    if (it->get() == raw) {
+      ex = std::move(*it);
+      running_.erase(it);
+      break;
+    }
+  if (!ex) return;
+  curl_multi_remove_handle(static_cast<CURLM*>(multi_), ex->easy);
+  long connects = 0;
+  curl_easy_getinfo(ex->easy, CURLINFO_NUM_CONNECTS, &connects);
+  connections_opened_ += static_cast<std::uint64_t>(connects);
+
+  Outcome o;
+  const auto result = static_cast<CURLcode>(code);
+  if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && ex->error_status)) {
+    curl_easy_getinfo(ex->easy, CURLINFO_RESPONSE_CODE, &o.status);
+    if (o.status == 0) o.status = ex->status;
+    char* location = nullptr;
+    curl_easy_getinfo(ex->easy, CURLINFO_REDIRECT_URL, &location);
+    if (o.status >= 300 && o.status <= 399 && location != nullptr) {
+      const std::string target(location);
+      if (origin_of(target).empty() || origin_of(target) != origin_of(ex->request.url)) {
+        o.kind = Outcome::Kind::RedirectRefused;
+        o.error_text = "redirect to another origin refused";
+      } else if (ex->redirects >= kMaxRedirects) {
+        o.kind = Outcome::Kind::RedirectRefused;
+        o.error_text = "too many redirects";
+      } else {
+        // Same origin: follow. 301/302/303 turn a POST into a GET without body.
+        auto next = std::make_unique<Exchange>();
+        next->request = std::move(ex->request);
+        next->request.url = target;
+        next->done = std::move(ex->done);
+        next->redirects = ex->redirects + 1;
+        if ((o.status == 303 && next->request.method != Method::Head) ||
+            ((o.status == 301 || o.status == 302) && next->request.method == Method::Post)) {
+          next->request.method = Method::Get;
+          next->request.body.clear();
+        }
+        start_exchange(std::move(next));
+        return;
+      }
+    } else {
+      o.kind = Outcome::Kind::Done;
+      o.body = std::move(ex->body);
+    }
+  } else {
+    o.error_text = ex->error_buffer[0] ? ex->error_buffer : curl_easy_strerror(result);
+    o.timed_out = result == CURLE_OPERATION_TIMEDOUT;
+    switch (result) {
+      case CURLE_UNSUPPORTED_PROTOCOL:
+      case CURLE_URL_MALFORMAT:
+        o.kind = Outcome::Kind::BuildFailed;
+        break;
+      default:
+        if (ex->headers_done) {
+          o.kind = Outcome::Kind::BodyFailed;
+        } else {
+          o.kind = Outcome::Kind::SendFailed;
+          o.connect_failure = result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST ||
+                              result == CURLE_COULDNT_RESOLVE_PROXY || result == CURLE_SSL_CONNECT_ERROR ||
+                              result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE ||
+                              result == CURLE_PROXY;
+          if (result == CURLE_OPERATION_TIMEDOUT) {
+            curl_off_t connected_after = 0;  // 0: the connection was never made
+            curl_easy_getinfo(ex->easy, CURLINFO_APPCONNECT_TIME_T, &connected_after);
+            o.connect_failure = connected_after == 0;
+          }
+        }
+    }
+  }
+  auto done = std::move(ex->done);
+  ex.reset();
+  done(std::move(o));
+}
+
+}  // namespace tev_sdk_native_fetcher

@@ -1,0 +1,80 @@
+// The transport thread: one libcurl multi handle driven by one thread, to which
+// exchanges are submitted from any thread. Each exchange completes by calling
+// its callback on the transport thread; no other code runs there.
+#ifndef TEV_SDK_TEV_SDK_NATIVE_FETCHER_CURL_TRANSPORT_H_
+#define TEV_SDK_TEV_SDK_NATIVE_FETCHER_CURL_TRANSPORT_H_
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/tev-tls/trust_store.h"
+#include "sdk/tev-sdk-http-fetcher/http_fetcher.h"
+
+namespace tev_sdk_native_fetcher {
+
+using tev_sdk_http_fetcher::Bytes;
+using tev_sdk_http_fetcher::HttpRequest;
+
+struct TransportOptions {
+  std::chrono::milliseconds total_timeout{30000};
+  std::shared_ptr<const tev_tls::TrustStore> trust;  // null: the default store
+};
+
+// What one exchange ended with, as the transport saw it.
+struct Outcome {
+  enum class Kind { Done, BuildFailed, SendFailed, BodyFailed, RedirectRefused, Cancelled };
+  Kind kind = Kind::Cancelled;
+  long status = 0;
+  Bytes body;
+  std::string location;         // absolute redirect target, for 3xx replies
+  std::string error_text;       // libcurl's description of a failure
+  bool connect_failure = false;  // the connection could not be established
+  bool timed_out = false;
+};
+
+class CurlTransport {
+ public:
+  explicit CurlTransport(TransportOptions options);
+  ~CurlTransport();  // fails every exchange still running with Outcome::Kind::Cancelled
+  CurlTransport(const CurlTransport&) = delete;
+  CurlTransport& operator=(const CurlTransport&) = delete;
+
+  // False when the thread could not be started (then `startup_error` says why).
+  bool started() const { return started_; }
+  const std::string& startup_error() const { return startup_error_; }
+
+  // Sends one exchange (headers already checked). `done` runs on the transport thread.
+  void submit(HttpRequest request, std::function<void(Outcome)> done);
+
+  // TCP connections opened so far (for tests and benchmarks).
+  std::uint64_t connections_opened() const { return connections_opened_.load(); }
+
+ private:
+  struct Exchange;
+  void run();
+  void start_exchange(std::unique_ptr<Exchange> exchange);
+  void finish_exchange(Exchange* exchange, int curl_code);
+
+  TransportOptions options_;
+  void* multi_ = nullptr;  // CURLM*
+  bool started_ = false;
+  std::string startup_error_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::deque<std::unique_ptr<Exchange>> queue_;
+  bool stopping_ = false;
+  std::vector<std::unique_ptr<Exchange>> running_;
+  std::atomic<std::uint64_t> connections_opened_{0};
+};
+
+}  // namespace tev_sdk_native_fetcher
+
+#endif  // TEV_SDK_TEV_SDK_NATIVE_FETCHER_CURL_TRANSPORT_H_

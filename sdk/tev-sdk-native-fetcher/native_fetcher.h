@@ -1,0 +1,33 @@
+// NativeHttpFetcher: the HttpFetcher of the process, over libcurl on one
+// transport thread. HTTPS only, HTTP/1.1 only (ALPN "http/1.1"), TLS 1.2 or
+// later with verification always on, a total timeout per request (30 s),
+// connection reuse, proxies from the environment, redirects followed only
+// within the same origin.
+#ifndef TEV_SDK_TEV_SDK_NATIVE_FETCHER_NATIVE_FETCHER_H_
+#define TEV_SDK_TEV_SDK_NATIVE_FETCHER_NATIVE_FETCHER_H_
+
+#include <memory>
+#include <string>
+
+#include "sdk/tev-sdk-http-fetcher/http_fetcher.h"
+#include "sdk/tev-sdk-native-fetcher/curl_transport.h"
+
+namespace tev_sdk_native_fetcher {
+
+class NativeHttpFetcher final : public tev_sdk_http_fetcher::HttpFetcher {
+ public:
+  // Fails with "Unexpected failure when building a new HTTP client: <reason>".
+  static tev::Result<std::shared_ptr<NativeHttpFetcher>, std::string> create(TransportOptions options = {});
+
+  tev_async::Task<tev::Result<Bytes, tev_sdk_http_fetcher::Error>> request(HttpRequest request) override;
+
+  std::uint64_t connections_opened() const { return transport_->connections_opened(); }
+
+ private:
+  explicit NativeHttpFetcher(std::unique_ptr<CurlTransport> transport) : transport_(std::move(transport)) {}
+  std::unique_ptr<CurlTransport> transport_;
+};
+
+}  // namespace tev_sdk_native_fetcher
+
+#endif  // TEV_SDK_TEV_SDK_NATIVE_FETCHER_NATIVE_FETCHER_H_
