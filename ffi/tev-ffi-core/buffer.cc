@@ -1,0 +1,135 @@
+#include "ffi/tev-ffi-core/buffer.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tev_ffi_core {
+
+namespace {
+
+constexpr const char* kTooLarge = "the text is too large for a buffer";
+constexpr const char* kOutOfMemory = "out of memory allocating a buffer";
+
+// Allocates `capacity` bytes (none for 0).
+bool allocate(std::size_t capacity, TevBuffer& out) noexcept {
+  out = empty_buffer();
+  if (capacity == 0) return true;
+  auto* data = static_cast<std::uint8_t*>(std::malloc(capacity));
+  if (data == nullptr) return false;
+  out.capacity = static_cast<std::int32_t>(capacity);
+  out.data = data;
+  return true;
+}
+
+CallFailure refused(const char* fault) { return CallFailure::unexpected(std::string("invalid buffer: ") + fault); }
+
+}  // namespace
+
+const char* buffer_fault(const TevBuffer& buffer) noexcept {
+  if (buffer.capacity < 0) return "negative capacity";
+  if (buffer.len < 0) return "negative length";
+  if (buffer.len > buffer.capacity) return "length beyond capacity";
+  if (buffer.data == nullptr && buffer.capacity != 0) return "null data with a non-zero capacity";
+  return nullptr;
+}
+
+CallResult<OwnedArgument> OwnedArgument::take(TevBuffer buffer) noexcept {
+  if (const char* fault = buffer_fault(buffer)) return tev::Err(refused(fault));
+  return OwnedArgument(buffer);
+}
+
+OwnedArgument::~OwnedArgument() { std::free(buffer_.data); }
+
+CallResult<TevBuffer> make_buffer(std::string_view bytes) noexcept {
+  if (bytes.size() > kMaxBufferBytes) return tev::Err(CallFailure::unexpected(kTooLarge));
+  TevBuffer out;
+  if (!allocate(bytes.size(), out)) return tev::Err(CallFailure::unexpected(kOutOfMemory));
+  if (!bytes.empty()) std::memcpy(out.data, bytes.data(), bytes.size());
+  out.len = static_cast<std::int32_t>(bytes.size());
+  return out;
+}
+
+TevBuffer buffer_alloc(std::int32_t size, TevCallStatus* status) noexcept {
+  if (size < 0) {
+    write_failure(status, CallFailure::unexpected("invalid buffer size: negative"));
+    return empty_buffer();
+  }
+  TevBuffer out;
+  if (!allocate(static_cast<std::size_t>(size), out)) {
+    write_failure(status, CallFailure::unexpected(kOutOfMemory));
+    return empty_buffer();
+  }
+  if (size > 0) std::memset(out.data, 0, static_cast<std::size_t>(size));
+  out.len = size;
+  write_success(status);
+  return out;
+}
+
+TevBuffer buffer_from_bytes(TevByteView bytes, TevCallStatus* status) noexcept {
+  if (bytes.len < 0 || (bytes.data == nullptr && bytes.len != 0)) {
+    write_failure(status, refused(bytes.len < 0 ? "negative length" : "null data with a length"));
+    return empty_buffer();
+  }
+  CallResult<TevBuffer> made =
+      make_buffer(std::string_view(reinterpret_cast<const char*>(bytes.data), static_cast<std::size_t>(bytes.len)));
+  if (!made.has_value()) {
+    write_failure(status, made.error());
+    return empty_buffer();
+  }
+  write_success(status);
+  return made.value();
+}
+
+void buffer_free(TevBuffer buffer, TevCallStatus* status) noexcept {
+  if (const char* fault = buffer_fault(buffer)) {
+    write_failure(status, refused(fault));
+    return;
+  }
+  std::free(buffer.data);
+  write_success(status);
+}
+
+TevBuffer buffer_reserve(TevBuffer buffer, std::int32_t additional, TevCallStatus* status) noexcept {
+  if (const char* fault = buffer_fault(buffer)) {
+    write_failure(status, refused(fault));
+    return buffer;
+  }
+  if (additional < 0) {
+    write_failure(status, CallFailure::unexpected("invalid buffer size: negative"));
+    return buffer;
+  }
+  const std::size_t wanted = static_cast<std::size_t>(buffer.len) + static_cast<std::size_t>(additional);
+  if (wanted > kMaxBufferBytes) {
+    write_failure(status, CallFailure::unexpected(kTooLarge));
+    return buffer;
+  }
+  if (wanted <= static_cast<std::size_t>(buffer.capacity)) {
+    write_success(status);
+    return buffer;
+  }
+  void* grown = std::realloc(buffer.data, wanted);
+  if (grown == nullptr) {
+    write_failure(status, CallFailure::unexpected(kOutOfMemory));
+    return buffer;
+  }
+  buffer.data = static_cast<std::uint8_t*>(grown);
+  buffer.capacity = static_cast<std::int32_t>(wanted);
+  write_success(status);
+  return buffer;
+}
+
+TevBuffer result_buffer(CallResult<std::string> result, TevCallStatus* status) noexcept {
+  if (!result.has_value()) {
+    write_failure(status, result.error());
+    return empty_buffer();
+  }
+  CallResult<TevBuffer> made = make_buffer(result.value());
+  if (!made.has_value()) {
+    write_failure(status, made.error());
+    return empty_buffer();
+  }
+  write_success(status);
+  return made.value();
+}
+
+}  // namespace tev_ffi_core
