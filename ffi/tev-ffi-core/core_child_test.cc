@@ -20,11 +20,20 @@ using testing::envelope;
 
 std::atomic<int> g_fetchers_made{0};
 
+// A fetcher for cores whose tests send nothing.
+class NoTrafficFetcher final : public HttpFetcher {
+ public:
+  tev_async::Task<tev::Result<tev_sdk_http_fetcher::Bytes, tev_sdk_http_fetcher::Error>> request(
+      tev_sdk_http_fetcher::HttpRequest) override {
+    co_return tev::Err(tev_sdk_http_fetcher::Error(tev_sdk_http_fetcher::Error::Message{"no traffic in this test"}));
+  }
+};
+
 void count_fetchers() {
   ASSERT_TRUE(set_http_fetcher_factory_for_testing(
       []() -> tev::Result<std::shared_ptr<HttpFetcher>, std::string> {
         ++g_fetchers_made;
-        return std::make_shared<HttpFetcher>();
+        return std::shared_ptr<HttpFetcher>(std::make_shared<NoTrafficFetcher>());
       }));
 }
 

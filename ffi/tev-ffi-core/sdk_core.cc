@@ -6,15 +6,16 @@
 
 #include "ffi/tev-ffi-core/call_status.h"
 #include "foundation/tev-async/block_on.h"
+#include "sdk/tev-sdk-native-fetcher/native_fetcher.h"
 
 namespace tev_ffi_core {
 namespace {
 
-// Stands in for the transport's fetcher until the transport provides one.
-class UnconnectedHttpFetcher final : public HttpFetcher {};
-
+// The process's one fetcher: libcurl on its own transport thread.
 tev::Result<std::shared_ptr<HttpFetcher>, std::string> make_default_fetcher() {
-  return std::shared_ptr<HttpFetcher>(std::make_shared<UnconnectedHttpFetcher>());
+  auto fetcher = tev_sdk_native_fetcher::NativeHttpFetcher::create();
+  if (!fetcher.has_value()) return tev::Err(std::move(fetcher).error());
+  return std::shared_ptr<HttpFetcher>(std::move(fetcher).value());
 }
 
 struct CoreCell {

@@ -21,15 +21,12 @@
 #include "foundation/tev-base/result.h"
 #include "foundation/tev-json/json_value.h"
 #include "sdk/tev-sdk-core/error.h"
+#include "sdk/tev-sdk-http-fetcher/http_fetcher.h"
 
 namespace tev_ffi_core {
 
-// The seam through which all server traffic leaves the process; the transport
-// provides the implementation.
-class HttpFetcher {
- public:
-  virtual ~HttpFetcher() = default;
-};
+// The seam through which all server traffic leaves the process.
+using HttpFetcher = tev_sdk_http_fetcher::HttpFetcher;
 
 // Makes the fetcher, or gives the message of why it could not be made.
 using HttpFetcherFactory = std::function<tev::Result<std::shared_ptr<HttpFetcher>, std::string>()>;
