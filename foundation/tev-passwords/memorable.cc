@@ -1,0 +1,111 @@
+#include "foundation/tev-passwords/memorable.h"
+
+#include <cmath>
+
+#include "foundation/tev-passwords/text.h"
+
+namespace tev_passwords::separator {
+
+using password::Token;
+using password::TokenKind;
+
+tev::Result<BuiltCharRecipe, Error> function_recipe(FunctionKind kind, std::uint64_t count) {
+  TEV_ASSIGN_OR_RETURN(CharRecipeBuilder builder, CharRecipeBuilder::create(count));
+  builder.token_kind(TokenKind::Separator);
+  switch (kind) {
+    case FunctionKind::Digits:
+      builder.allow(std::string_view("0123456789")).exclude("0O1Il5S");
+      break;
+    case FunctionKind::DigitsAndSymbols:
+      builder.require(std::string_view("!@.-_*")).require(std::string_view("0123456789"));
+      break;
+  }
+  return builder.build();
+}
+
+tev::Result<std::pair<std::vector<Token>, float>, Error> invoke(FunctionKind kind, std::uint64_t count,
+                                                                random::RandomSource& source) {
+  TEV_ASSIGN_OR_RETURN(const BuiltCharRecipe recipe, function_recipe(kind, count));
+  TEV_ASSIGN_OR_RETURN(password::Password generated, recipe.generate(source));
+  return std::make_pair(std::move(generated.tokens), generated.entropy);
+}
+
+tev::Result<Separator, Error> Separator::build(std::uint64_t count, random::RandomSource& source) const {
+  Separator out(kind_);
+  if (const auto* text = std::get_if<std::string>(&kind_)) {
+    if (count > kMaxPasswordLength) return tev::Err(Error::Entropy);
+    if (!text->empty())
+      for (std::uint64_t i = 0; i < count; ++i) out.tokens_.push_back(Token{TokenKind::Separator, tev::SecretString(*text)});
+    return out;
+  }
+  TEV_ASSIGN_OR_RETURN(auto made, invoke(std::get<FunctionKind>(kind_), count, source));
+  out.tokens_ = std::move(made.first);
+  out.entropy_ = made.second;
+  return out;
+}
+
+tev::Result<float, Error> Separator::entropy_for(std::uint64_t count) const {
+  if (std::holds_alternative<std::string>(kind_)) return 0.0f;
+  TEV_ASSIGN_OR_RETURN(const BuiltCharRecipe recipe, function_recipe(std::get<FunctionKind>(kind_), count));
+  // The same checks that drawing them would make.
+  return recipe.check_generatable();
+}
+
+}  // namespace tev_passwords::separator
+
+namespace tev_passwords {
+
+using password::Password;
+using password::Token;
+using password::TokenKind;
+
+namespace {
+
+float words_entropy(std::uint64_t word_count, const WordList& list, Capitalization capitalization) {
+  float bits = static_cast<float>(word_count) * std::log2(static_cast<float>(list.words.size()));
+  if (capitalization == Capitalization::RandomWord && list.title_case_count == 0)
+    bits += std::log2(static_cast<float>(word_count));
+  return bits;
+}
+
+}  // namespace
+
+tev::Result<Password, Error> WordListRecipe::generate(random::RandomSource& source) const {
+  if (word_count_ == 0) return tev::Err(Error::EmptyLength);
+  if (word_count_ > kMaxPasswordLength) return tev::Err(Error::Entropy);
+  TEV_ASSIGN_OR_RETURN(const separator::Separator separators, separator_.build(word_count_ - 1, source));
+  const std::size_t list_size = word_list_->words.size();
+  if (list_size >= (std::uint64_t{1} << 32)) return tev::Err(Error::RandomMaxTooLarge);
+  random::DrawReader reader(source);
+  reader.expect(word_count_ + 1);
+  Password password;
+  std::vector<std::size_t> word_positions;
+  std::size_t next_separator = 0;
+  for (std::uint64_t i = 0; i < word_count_; ++i) {
+    const auto index = reader.u32_n(static_cast<std::uint32_t>(list_size));
+    if (!index) return tev::Err(Error::RandomFailed);
+    if (i > 0 && next_separator < separators.tokens().size()) {
+      const Token& sep = separators.tokens()[next_separator++];
+      if (!sep.text.empty()) password.tokens.push_back(sep.clone());
+    }
+    word_positions.push_back(password.tokens.size());
+    password.tokens.push_back(Token{TokenKind::Text, tev::SecretString(word_list_->words[*index])});
+  }
+  if (capitalization_ == Capitalization::RandomWord) {
+    const auto pick = reader.u32_n(static_cast<std::uint32_t>(word_count_));
+    if (!pick) return tev::Err(Error::RandomFailed);
+    Token& word = password.tokens[word_positions[*pick]];
+    word.text = internal::to_upper(word.text.view());
+  }
+  password.entropy = words_entropy(word_count_, *word_list_, capitalization_) + separators.entropy();
+  return password;
+}
+
+tev::Result<float, Error> WordListRecipe::entropy() const {
+  if (word_count_ == 0) return tev::Err(Error::EmptyLength);
+  if (word_count_ > kMaxPasswordLength) return tev::Err(Error::Entropy);
+  TEV_ASSIGN_OR_RETURN(const float separator_bits, separator_.entropy_for(word_count_ - 1));
+  return words_entropy(word_count_, *word_list_, capitalization_) + separator_bits;
+}
+
+}  // namespace tev_passwords
