@@ -25,4 +25,6 @@ add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 # Warnings as errors on project code only (third-party headers come in as system headers).
 # g++ 12 reports false maybe-uninitialized warnings inside std::variant.
 set(TEV_WARNING_FLAGS -Wall -Wextra -Werror -Wno-missing-field-initializers
-    $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>
+    # clang may decline an unroll hint under sanitizer instrumentation.
+    $<$<CXX_COMPILER_ID:Clang>:-Wno-pass-failed>)
