@@ -2,9 +2,12 @@
 
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "foundation/tev-json/json_reader.h"
 #include "foundation/tev-json/json_record.h"
+#include "sdk/tev-sdk-core/invocation/dispatch.h"
+#include "sdk/tev-sdk-core/invocation/invocation.h"
 
 namespace tev_ffi_core {
 namespace {
@@ -58,10 +61,43 @@ tev::Result<Invocation, Error> read_envelope(Deserializer& d) {
   return invocation;
 }
 
+// An operation of the library: the envelope reader has read its parameters
+// into their records already, so the operation carries them itself.
+Invocation to_invocation(tev_sdk_core::InvokeParameters parameters) {
+  auto operation = std::make_shared<Operation>();
+  Invocation invocation;
+  if (auto* authenticated = std::get_if<tev_sdk_core::Invocation::Authenticated>(&parameters.invocation.shape)) {
+    operation->name = std::string(authenticated->parameters.name());
+    operation->needs_client = true;
+    operation->run = [call = std::make_shared<const tev_sdk_core::AuthenticatedInvocation>(
+                          std::move(authenticated->parameters))](std::shared_ptr<Client> client, tev_json::Value) {
+      return tev_sdk_core::invocations::handle_authenticated_invocation(std::move(client), *call);
+    };
+    invocation.client_id = authenticated->client_id;
+  } else {
+    auto& unauthenticated = std::get<tev_sdk_core::Invocation::Unauthenticated>(parameters.invocation.shape);
+    operation->name = std::string(unauthenticated.parameters.name());
+    operation->needs_client = false;
+    operation->run = [call = std::make_shared<const tev_sdk_core::UnauthenticatedInvocation>(
+                          std::move(unauthenticated.parameters))](std::shared_ptr<Client>, tev_json::Value) {
+      return tev_sdk_core::invocations::handle_unauthenticated_invocation(*call);
+    };
+  }
+  invocation.operation = std::move(operation);
+  return invocation;
+}
+
 }  // namespace
 
 tev::Result<Invocation, Error> read_invoke_parameters(std::string_view text) {
-  return tev_json::from_text_with(text, read_envelope);
+  auto parameters = tev_sdk_core::InvokeParameters::deserialize(text);
+  if (parameters.has_value()) return to_invocation(std::move(parameters).value());
+  // Operations that tests register are read by the envelope's outer shape.
+  if (test_operations_registered()) {
+    auto test_invocation = tev_json::from_text_with(text, read_envelope);
+    if (test_invocation.has_value()) return test_invocation;
+  }
+  return tev::Err(std::move(parameters).error());
 }
 
 }  // namespace tev_ffi_core

@@ -27,6 +27,12 @@ std::shared_ptr<const Operation> find_operation(std::string_view name, bool need
   return nullptr;
 }
 
+bool test_operations_registered() {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return !r.operations.empty();
+}
+
 void register_operation_for_testing(Operation operation) {
   auto shared = std::make_shared<const Operation>(std::move(operation));
   Registry& r = registry();

@@ -13,16 +13,14 @@
 #include "foundation/tev-async/task.h"
 #include "foundation/tev-base/result.h"
 #include "foundation/tev-json/json_value.h"
+#include "sdk/tev-sdk-core/client.h"
 #include "sdk/tev-sdk-core/error.h"
 
 namespace tev_ffi_core {
 
 // One signed-in client, shared by the operations running on it. It holds no
 // reference to the core or the store.
-class Client {
- public:
-  virtual ~Client() = default;
-};
+using Client = tev_sdk_core::Client;
 
 using OperationResult = tev::Result<std::string, tev_sdk_core::Error>;
 
@@ -40,6 +38,8 @@ std::shared_ptr<const Operation> find_operation(std::string_view name, bool need
 
 // Adds (or replaces) an operation. For tests only.
 void register_operation_for_testing(Operation operation);
+// True once a test has registered an operation.
+bool test_operations_registered();
 
 }  // namespace tev_ffi_core
 

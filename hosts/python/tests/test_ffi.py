@@ -101,10 +101,15 @@ class ShippedLibraryTest(unittest.TestCase):
                 with self.assertRaises(tev_sdk.UnexpectedError):
                     self.lib.wait(handle)
 
-    def test_no_operation_is_known_yet(self):
-        with self.assertRaises(tev_sdk.SdkError) as failed:
+    def test_operations_are_read_by_name_and_need_their_client(self):
+        with self.assertRaises(tev_sdk.SdkError) as unknown:
+            self.lib.invoke_sync(envelope("VaultsDestroy", {"vault_id": "v"}, 3))
+        self.assertTrue(unknown.exception.msg.startswith("data did not match any variant of untagged enum Invocation"))
+        with self.assertRaises(tev_sdk.SdkError) as no_client:
             self.lib.invoke_sync(envelope("VaultsDelete", {"vault_id": "v"}, 3))
-        self.assertTrue(failed.exception.msg.startswith("data did not match any variant of untagged enum Invocation"))
+        error = json.loads(no_client.exception.msg)
+        self.assertEqual(error["name"], "Internal")
+        self.assertTrue(error["message"].endswith(": invalid client id"), error["message"])
 
 
 class DrivenCallsTest(unittest.TestCase):
