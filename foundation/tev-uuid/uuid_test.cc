@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/tev-uuid/item_specifier.h"
+#include "foundation/tev-uuid/item_ids.h"
 
 namespace tev_uuid {
 namespace {
@@ -76,12 +76,12 @@ TEST(Uuid, DefaultIsTheEmptyId) {
 }
 
 TEST(ItemSpecifier, CopiesShareTheTexts) {
-  const ItemSpecifier spec{SharedText::from_static("invalid-account"), Uuid<Vault>("v1"), Uuid<Item>("i1")};
-  const ItemSpecifier copy = spec;  // NOLINT: the copy is the point
-  EXPECT_EQ(copy, spec);
+  const ItemSpecifier ids{SharedText::from_static("invalid-account"), Uuid<Vault>("v1"), Uuid<Item>("i1")};
+  const ItemSpecifier copy = ids;  // NOLINT: the copy is the point
+  EXPECT_EQ(copy, ids);
   EXPECT_EQ(copy.account_uuid.view(), "invalid-account");
-  EXPECT_EQ(copy.item_uuid.as_str().data(), spec.item_uuid.as_str().data());
-  EXPECT_NE(copy, (ItemSpecifier{SharedText("other"), spec.vault_uuid, spec.item_uuid}));
+  EXPECT_EQ(copy.item_uuid.as_str().data(), ids.item_uuid.as_str().data());
+  EXPECT_NE(copy, (ItemSpecifier{SharedText("other"), ids.vault_uuid, ids.item_uuid}));
 }
 
 TEST(Uuid, HashMatchesEquality) {

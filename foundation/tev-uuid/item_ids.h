@@ -1,6 +1,6 @@
 // ItemSpecifier: the identity of one stored item.
-#ifndef TEV_FOUNDATION_TEV_UUID_ITEM_SPECIFIER_H_
-#define TEV_FOUNDATION_TEV_UUID_ITEM_SPECIFIER_H_
+#ifndef TEV_FOUNDATION_TEV_UUID_ITEM_IDS_H_
+#define TEV_FOUNDATION_TEV_UUID_ITEM_IDS_H_
 
 #include "foundation/tev-uuid/uuid.h"
 
@@ -16,4 +16,4 @@ struct ItemSpecifier {
 
 }  // namespace tev_uuid
 
-#endif  // TEV_FOUNDATION_TEV_UUID_ITEM_SPECIFIER_H_
+#endif  // TEV_FOUNDATION_TEV_UUID_ITEM_IDS_H_
