@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/tev-base/secret.h"
+
 namespace tev_ffi_core {
 
 namespace {
@@ -23,6 +25,13 @@ bool allocate(std::size_t capacity, TevBuffer& out) noexcept {
 
 CallFailure refused(const char* fault) { return CallFailure::unexpected(std::string("invalid buffer: ") + fault); }
 
+// Arguments and results may carry secrets (item fields, generated passwords,
+// resolved secrets): a buffer is wiped before its memory goes back.
+void wipe_and_free(const TevBuffer& buffer) noexcept {
+  tev::internal::secure_wipe(buffer.data, static_cast<std::size_t>(buffer.capacity));
+  std::free(buffer.data);
+}
+
 }  // namespace
 
 const char* buffer_fault(const TevBuffer& buffer) noexcept {
@@ -38,7 +47,7 @@ CallResult<OwnedArgument> OwnedArgument::take(TevBuffer buffer) noexcept {
   return OwnedArgument(buffer);
 }
 
-OwnedArgument::~OwnedArgument() { std::free(buffer_.data); }
+OwnedArgument::~OwnedArgument() { wipe_and_free(buffer_); }
 
 CallResult<TevBuffer> make_buffer(std::string_view bytes) noexcept {
   if (bytes.size() > kMaxBufferBytes) return tev::Err(CallFailure::unexpected(kTooLarge));
@@ -85,7 +94,7 @@ void buffer_free(TevBuffer buffer, TevCallStatus* status) noexcept {
     write_failure(status, refused(fault));
     return;
   }
-  std::free(buffer.data);
+  wipe_and_free(buffer);
   write_success(status);
 }
 
