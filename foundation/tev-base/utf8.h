@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tev {
@@ -12,6 +13,11 @@ namespace tev {
 // when the whole text is valid UTF-8.
 std::optional<std::size_t> first_invalid_utf8(std::string_view text);
 inline bool is_valid_utf8(std::string_view text) { return !first_invalid_utf8(text).has_value(); }
+
+// Text from bytes of unknown encoding: valid text is returned unchanged; each
+// maximal prefix of a valid sequence that is cut short, and each byte that
+// cannot start one, becomes one U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
 
 }  // namespace tev
 

@@ -8,7 +8,7 @@
 
 #include "foundation/tev-log/log.h"
 #include "foundation/tev-log/platform_forms.h"
-#include "foundation/tev-time/utf8_lossy.h"
+#include "foundation/tev-base/utf8.h"
 
 namespace tev_locale_util {
 
@@ -51,7 +51,7 @@ std::optional<std::string> Locale::nl_langinfo() const {
   if (handle_ == nullptr) return std::string("%m-%d-%Y");
   const char* text = nl_langinfo_l(D_FMT, handle_);
   // Copied at once: the text belongs to the locale object.
-  std::string copy = tev_time::utf8_lossy(text != nullptr ? std::string_view(text) : std::string_view());
+  std::string copy = tev::utf8_lossy(text != nullptr ? std::string_view(text) : std::string_view());
   if (copy.empty()) return std::nullopt;
   return copy;
 }

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "foundation/tev-log/result_logger.h"
-#include "foundation/tev-time/utf8_lossy.h"
+#include "foundation/tev-base/utf8.h"
 
 namespace tev_time {
 
@@ -106,7 +106,7 @@ OffsetDateTime DateTime::to_external() const {
 
 tev::Result<std::string, tev_app_error::AppError> DateTime::format_local(
     const FormatDescription& description) const {
-  return utf8_lossy(description.render(to_external()));
+  return tev::utf8_lossy(description.render(to_external()));
 }
 
 tev::Result<std::string, tev_app_error::AppError> DateTime::format(const tev_locale_util::SysLocale&,
@@ -132,7 +132,7 @@ tev::Result<std::string, tev_app_error::AppError> format_day_month_year_hour_min
   if (!offset.has_value()) return tev::Err(std::move(offset).error());
   const OffsetDateTime local =
       OffsetDateTime::from_fields(year, month, day, hour, minute, second, 0, offset.value()).value();
-  return utf8_lossy(description.value().render(local));
+  return tev::utf8_lossy(description.value().render(local));
 }
 
 }  // namespace tev_time

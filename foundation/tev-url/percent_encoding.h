@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/tev-base/utf8.h"
+
 namespace tev_url::internal {
 
 // A set of bytes to percent-encode. Every byte from 0x80 up is in every set,
@@ -67,7 +69,7 @@ inline int hex_value(unsigned char c) {
 
 // Replaces every ill-formed UTF-8 sequence by U+FFFD (one per maximal
 // subpart, as the Encoding Standard decodes).
-std::string utf8_lossy(std::string_view bytes);
+using tev::utf8_lossy;
 
 }  // namespace tev_url::internal
 
