@@ -33,9 +33,6 @@ def validate_secret_reference(reference):
 GOOD_REFERENCE = "tev://Demo Vault/Login/password"
 BAD_REFERENCE = "tev://Demo Vault/Login"
 
-# What a library answers while it does not read these operations' envelope.
-NOT_WIRED = "data did not match any variant"
-
 # (title, invocation text), in the order the demo runs them.
 INVOCATIONS = [
     ("random password, 20 characters with digits and symbols",
@@ -97,8 +94,6 @@ def main(argv):
             described = describe_error(received)
             if described != received:
                 print(f"          ({described})")
-            if NOT_WIRED in received:
-                print("          (this library does not run the operations that need no client yet)")
     print()
     print(f"{len(INVOCATIONS) - failures} of {len(INVOCATIONS)} invocations succeeded "
           "(the bad reference is expected to fail)")

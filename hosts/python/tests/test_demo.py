@@ -29,16 +29,11 @@ def invocation_titled(start):
 
 
 class DemoInvocationsTest(unittest.TestCase):
-    """Runs once the library reads the envelope of the operations that need no
-    client; until then the library refuses it and these tests are skipped."""
+    """The demo's invocations, through the shipped library."""
 
     @classmethod
     def setUpClass(cls):
         cls.lib = tev_sdk.load_library(library_path())
-        outcome, text = demo.run(cls.lib, invocation_titled("PIN"))
-        if outcome == "error" and demo.NOT_WIRED in text:
-            raise unittest.SkipTest(
-                "the library does not run the operations that need no client yet: " + text)
 
     def password(self, text):
         result = json.loads(self.lib.invoke_sync(text))
