@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+#include "foundation/tev-url/url.h"
+
 namespace tev_sdk_native_fetcher {
 
 using tev_sdk_http_fetcher::Method;
@@ -29,24 +31,11 @@ CURLcode configure_tls(CURL*, void* ssl_ctx, void* trust) {
   return CURLE_OK;
 }
 
-// The origin (scheme, host, port) of a URL, or "" when it cannot be read.
-std::string origin_of(const std::string& url) {
-  CURLU* u = curl_url();
-  std::string origin;
-  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-    char *scheme = nullptr, *host = nullptr, *port = nullptr;
-    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
-      origin = std::string(scheme) + "://" + host + ":" + port;
-      for (auto& c : origin) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    }
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(port);
-  }
-  curl_url_cleanup(u);
-  return origin;
+// True when both URLs parse and have the same (scheme, host, port) origin.
+bool same_origin(const std::string& a, const std::string& b) {
+  auto first = tev_url::Url::parse(a);
+  auto second = tev_url::Url::parse(b);
+  return first.has_value() && second.has_value() && first->origin() == second->origin();
 }
 
 }  // namespace
@@ -276,7 +265,7 @@ void CurlTransport::finish_exchange(Exchange* raw, int code) {
     curl_easy_getinfo(ex->easy, CURLINFO_REDIRECT_URL, &location);
     if (o.status >= 300 && o.status <= 399 && location != nullptr) {
       const std::string target(location);
-      if (origin_of(target).empty() || origin_of(target) != origin_of(ex->request.url)) {
+      if (!same_origin(target, ex->request.url)) {
         o.kind = Outcome::Kind::RedirectRefused;
         o.error_text = "redirect to another origin refused";
       } else if (ex->redirects >= kMaxRedirects) {
