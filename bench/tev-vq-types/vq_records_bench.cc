@@ -11,6 +11,7 @@
 #include "foundation/tev-json/json_reader.h"
 #include "foundation/tev-json/json_record.h"
 #include "vq/tev-vq-types/account_attributes.h"
+#include "sdk/tev-sdk-vq-client/routes/vault.h"
 #include "vq/tev-vq-types/keyset.h"
 
 namespace {
@@ -79,6 +80,45 @@ const std::string& keysets_text() {
   return text;
 }
 
+std::string overview_item(int i) {
+  static const char* const kTemplates[] = {"001", "005", "003", "114", "0$$"};
+  const std::string n = std::to_string(i);
+  return R"({"uuid":"k2mcxqnbtyyd2mo6s4rr)" + n + R"(","templateUuid":")" + kTemplates[i % 5] +
+         R"(","trashed":"N","createdAt":"2024-05-01T10:20:30Z","updatedAt":"2024-06-01T10:20:30.123Z",)"
+         R"("changerUuid":"u2mcxqnbtyyd2mo6s4rrm4sdv4","itemVersion":)" + n + R"(,"faveIndex":0,"encOverview":)" +
+         kEnvelope + "}";
+}
+
+std::string overviews_reply() {
+  std::string out = R"({"contentVersion":42,"batchComplete":true,"deletedItemUuids":[],"items":[)";
+  for (int i = 0; i < 5000; ++i) out += (i ? "," : "") + overview_item(i);
+  return out + "]}";
+}
+
+std::string vault_record(int i) {
+  const std::string n = std::to_string(i);
+  return R"({"uuid":"v)" + n + R"(mcxqnbtyyd2mo6s4rrm4sd","type":"U","createdAt":"2024-05-01T10:20:30Z",)"
+         R"("updatedAt":"2024-06-01T10:20:30Z","attrVersion":3,"contentVersion":)" + n + R"(,"encAttrs":)" + kEnvelope +
+         R"(,"activeItemCount":12,"accessorsVersion":2,"clientAccess":1048575,"combinedAccess":{"vaultUuid":"v)" + n +
+         R"(","accessorType":"user","accessorUuid":"u1","accessVersion":1,"acl":1048575,"leaseTimeout":0,)"
+         R"("vaultKeySN":1,"encVaultKey":)" + kEnvelope + R"(,"encryptedBy":"ks1"}})";
+}
+
+std::string vaults_reply() {
+  std::string out = "[";
+  for (int i = 0; i < 500; ++i) out += (i ? "," : "") + vault_record(i);
+  return out + "]";
+}
+
+const std::string& overviews_text() {
+  static const std::string text = overviews_reply();
+  return text;
+}
+const std::string& vaults_text() {
+  static const std::string text = vaults_reply();
+  return text;
+}
+
 template <class T>
 void read_records(benchmark::State& state, const std::string& text, int items) {
   std::size_t allocations = 0;
@@ -111,6 +151,19 @@ void BM_KeysetsReply_Records(benchmark::State& state) {
 }
 void BM_KeysetsReply_Parse(benchmark::State& state) { parse_value(state, keysets_text()); }
 
+void BM_OverviewList_Records(benchmark::State& state) {
+  read_records<tev_sdk_vq_client::routes::vault::VaultItemsOverviewsResponse>(state, overviews_text(), 5000);
+}
+void BM_OverviewList_Parse(benchmark::State& state) { parse_value(state, overviews_text()); }
+void BM_VaultListing_Records(benchmark::State& state) {
+  read_records<tev_sdk_vq_client::routes::vault::VaultListResponse>(state, vaults_text(), 500);
+}
+void BM_VaultListing_Parse(benchmark::State& state) { parse_value(state, vaults_text()); }
+
+BENCHMARK(BM_OverviewList_Records);
+BENCHMARK(BM_OverviewList_Parse);
+BENCHMARK(BM_VaultListing_Records);
+BENCHMARK(BM_VaultListing_Parse);
 BENCHMARK(BM_AttributesReply_Records);
 BENCHMARK(BM_AttributesReply_Parse);
 BENCHMARK(BM_KeysetsReply_Records);
