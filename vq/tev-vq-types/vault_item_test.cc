@@ -71,6 +71,16 @@ TEST(VaultItemData, FieldRules) {
   }
 }
 
+TEST(VaultItemDetailsResponse, Reads) {
+  auto r = tev_json::from_text<VaultItemDetailsResponse>(R"({"item":)" + with(kBase, kDetails) + R"(,"contentVersion":-1})");
+  ASSERT_TRUE(r.has_value()) << r.error().display();
+  EXPECT_EQ(r->content_version, -1);
+  EXPECT_EQ(r->item.uuid.as_str(), "i1");
+  EXPECT_EQ(read_error<VaultItemDetailsResponse>("{}"), "missing field `contentVersion` at line 1 column 2");
+  EXPECT_EQ(read_error<VaultItemDetailsResponse>(R"({"contentVersion":1,"item":)" + kBase + "}"),
+            "missing field `encDetails` at line 1 column 235");
+}
+
 TEST(ItemPatch, WrittenWithItsOmissions) {
   auto envelope = tev_crypto_jweb::JweB::from_text(kEnvelope).value();
   ItemPatch patch;
