@@ -102,11 +102,16 @@ class ServerProcess:
         self.start = json.loads(self.proc.stdout.readline())
         self.port = int(self.start["origin"].rsplit(":", 1)[1])
         self.context = ssl.create_default_context(cafile=self.start["caFile"])
+        self.connections = []
 
     def connection(self):
-        return http.client.HTTPSConnection("localhost", self.port, context=self.context, timeout=10)
+        conn = http.client.HTTPSConnection("localhost", self.port, context=self.context, timeout=10)
+        self.connections.append(conn)
+        return conn
 
     def stop(self):
+        for conn in self.connections:
+            conn.close()
         self.proc.stdin.close()
         self.proc.wait(timeout=10)
         self.stderr = self.proc.stderr.read().decode()
@@ -201,8 +206,9 @@ class Client:
             body["userUuid"] = user_uuid
         return self.send("POST", "/api/v3/auth/start", compact(body).encode())
 
-    def sign_in(self, corrupt_m1=False):
-        """Lookup, SRP, key confirmation and completion; returns the completion reply."""
+    def sign_in(self, corrupt_m1=False, complete=True):
+        """Lookup, SRP, key confirmation and (unless told not to) completion;
+        returns the last reply."""
         lookup = self.lookup()
         assert lookup.status == 200, lookup.body
         auth = lookup.json()
@@ -237,8 +243,12 @@ class Client:
         m2 = b64url_decode(r.json()["serverVerifyHash"])
         assert hmac.compare_digest(m2, h(trim(big_a), m1, key)), "server proof M2 does not verify"
         self.session = Session(sid, key)
-        r = self.signed("POST", "/api/v2/auth/complete", compact({"client": "Tevora SDK/0.1", "device": None}).encode())
-        return r
+        if not complete:
+            return r
+        return self.complete()
+
+    def complete(self):
+        return self.signed("POST", "/api/v2/auth/complete", compact({"client": "Tevora SDK/0.1", "device": None}).encode())
 
     def signed(self, method, target, plaintext=b"", request_id=None, mac_transform=None, kid=None):
         s = self.session

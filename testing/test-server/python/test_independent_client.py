@@ -6,7 +6,7 @@ import threading
 import time
 import unittest
 
-from signin_client import Client, ServerProcess, b64url, decode_token, N, G
+from signin_client import Client, ServerProcess, b64url, decode_token, N
 
 
 def flip_last_tag_byte(mac):
@@ -29,8 +29,8 @@ class SignInTest(unittest.TestCase):
         return Client(self.server, self.server.start["serviceAccountToken"])
 
     def test_full_sign_in_then_signed_echo(self):
-        started = time.monotonic()
         c = self.client()
+        started = time.monotonic()
         r = c.sign_in()
         self.assertEqual(r.status, 200, r.body)
         self.assertEqual(json.loads(r.plaintext), {"userUuid": self.server.start["userUuid"]})
@@ -63,7 +63,14 @@ class SignInTest(unittest.TestCase):
         self.assertEqual(r.status, 401)
         self.assertIn("M1", json.loads(r.body)["reason"])
 
-    def test_signed_route_before_completion_and_forged_throttle_token(self):
+    def test_signed_route_before_completion_answers_401(self):
+        c = self.client()
+        self.assertEqual(c.sign_in(complete=False).status, 200)
+        self.assertEqual(c.signed("GET", "/api/v1/echo").status, 401)
+        self.assertEqual(c.complete().status, 200)
+        self.assertEqual(c.signed("GET", "/api/v1/echo").status, 200)
+
+    def test_forged_throttle_token_answers_401(self):
         c = self.client()
         good = c.throttle_token
         c.throttle_token = lambda: good()[:-2] + ("AA" if not good().endswith("AA") else "BB")
@@ -73,7 +80,6 @@ class SignInTest(unittest.TestCase):
 
     def test_request_log(self):
         c = self.client()
-        self.server.connection()
         conn = self.server.connection()
         conn.request("POST", "/test/requests/clear")
         conn.getresponse().read()
@@ -97,7 +103,7 @@ class ProgramOptionsTest(unittest.TestCase):
             creds = decode_token(server.start["serviceAccountToken"])
             self.assertIsNone(creds["throttleSecret"])
             self.assertEqual(creds["signInAddress"], server.start["origin"])
-            self.assertEqual(pow(G, int(creds["srpX"], 16), N) > 0, True)
+            self.assertTrue(0 < int(creds["srpX"], 16) < N)
             c = Client(server, server.start["serviceAccountToken"])
             self.assertEqual(c.lookup().json()["status"], "device-not-registered")
             self.assertEqual(c.lookup().json()["status"], "ok")
