@@ -27,7 +27,6 @@ struct ProtocolServer::Impl {
   // A sign-in between its lookup and its key confirmation.
   struct PendingSignIn {
     std::optional<SrpServerExchange> exchange;
-    BnPtr a_public;
   };
 
   mutable std::mutex mu;  // guards everything below

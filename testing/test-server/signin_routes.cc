@@ -118,31 +118,26 @@ Reply ProtocolServer::Impl::srp_start(const RecordedRequest& r) {
                                            account.srp_identity());
   if (!exchange) return refuse(r, 401, "A is 0 mod N");
   std::string b_text = bn_to_upper_hex(exchange->b_public());
+  bool again = false;
   SignInScript::UserB knob;
   {
     std::lock_guard lock(mu);
-    const bool again = sign_in->exchange.has_value();
-    if (!again) {
-      sign_in->exchange = std::move(*exchange);
-      sign_in->a_public = std::move(a_public);
-    }
-    knob = again ? SignInScript::UserB::Normal : script.user_b;
-    if (again) b_text.clear();
+    again = sign_in->exchange.has_value();
+    if (!again) sign_in->exchange = std::move(*exchange);
+    knob = script.user_b;
   }
-  if (b_text.empty()) return refuse(r, 401, "SRP already started on this session");
-  {
-    switch (knob) {
-      case SignInScript::UserB::Normal: break;
-      case SignInScript::UserB::Zero: b_text = "00"; break;
-      case SignInScript::UserB::N: b_text = bn_to_upper_hex(srp_n()); break;
-      case SignInScript::UserB::NPlusOne: {
-        BnPtr n1(BN_dup(srp_n()));
-        BN_add_word(n1.get(), 1);
-        b_text = bn_to_upper_hex(n1.get());
-        break;
-      }
-      case SignInScript::UserB::OddLength: b_text = "0" + b_text; break;
+  if (again) return refuse(r, 401, "SRP already started on this session");
+  switch (knob) {
+    case SignInScript::UserB::Normal: break;
+    case SignInScript::UserB::Zero: b_text = "00"; break;
+    case SignInScript::UserB::N: b_text = bn_to_upper_hex(srp_n()); break;
+    case SignInScript::UserB::NPlusOne: {
+      BnPtr n1(BN_dup(srp_n()));
+      BN_add_word(n1.get(), 1);
+      b_text = bn_to_upper_hex(n1.get());
+      break;
     }
+    case SignInScript::UserB::OddLength: b_text = "0" + b_text; break;
   }
   return json_reply(200, ordered_json{{"userB", b_text}}.dump());
 }
