@@ -26,8 +26,9 @@ void BM_BcryptPbkdf48(benchmark::State& state) {
     if (!tev_openssh_keys::bcrypt_pbkdf(pass, salt, rounds, out)) state.SkipWithError("refused");
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["ms_per_round"] = benchmark::Counter(
-      static_cast<double>(rounds) * 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // Time per round (shown with its unit).
+  state.counters["per_round"] = benchmark::Counter(
+      static_cast<double>(rounds), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BcryptPbkdf48)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 
