@@ -9,7 +9,9 @@
 
 #include "foundation/tev-base/result.h"
 #include "ssh/tev-openssh-keys/de_error.h"
+#include "ssh/tev-openssh-keys/cipher.h"
 #include "ssh/tev-openssh-keys/keys.h"
+#include "ssh/tev-pem/pem.h"
 
 namespace tev_openssh_keys {
 
@@ -22,6 +24,13 @@ struct PrivateKeyDoc {
   // passphrase counts as none. A wrong passphrase is Decrypting.
   static tev::Result<PrivateKeyDoc, de::Error> parse(std::span<const std::uint8_t> document,
                                                      std::optional<std::span<const std::uint8_t>> passphrase);
+
+  // A traditional PEM block ("RSA PRIVATE KEY", "ED25519 PRIVATE KEY"),
+  // decrypted when its headers say so: the same label, the contents without
+  // padding and the headers without "Proc-Type" and "DEK-Info". A passphrase
+  // for a block that is not encrypted, a missing one for a block that is, and
+  // bad padding (how a wrong passphrase shows) are Decrypting.
+  static tev::Result<tev_pem::Pem, de::Error> decrypt_pkcs1(tev_pem::Pem pem, cipher::Passphrase passphrase);
 };
 
 }  // namespace tev_openssh_keys
