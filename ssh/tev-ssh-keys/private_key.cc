@@ -6,6 +6,7 @@
 #include "crypto/tev-primitives/ed25519.h"
 #include "crypto/tev-primitives/rsa_key_pair.h"
 #include "foundation/tev-base/utf8.h"
+#include "ssh/tev-openssh-keys/pkcs1.h"
 #include "ssh/tev-openssh-keys/private_key_doc.h"
 #include "ssh/tev-ssh-keys/der_util.h"
 #include "ssh/tev-ssh-keys/encrypted_pkcs8.h"
@@ -63,20 +64,26 @@ tev::Result<PrivateKey, Error> from_pkcs8_block(const tev_pem::Pem& pem, bool en
     if (plain.error() == internal::EncryptedPkcs8Error::NotEncryptedPrivateKeyInfo) return tev::Err(pkcs8_error());
     return tev::Err(Error::decrypting());
   }
-  TEV_ASSIGN_OR_RETURN(tev::SecretBytes doc, standard_pkcs8(plain->span()));
-  return PrivateKey::parse_pkcs8(doc.span());
+  // Plaintext that is no PrivateKeyInfo came from a wrong passphrase whose
+  // padding happened to check (one time in 256).
+  auto doc = standard_pkcs8(plain->span());
+  if (!doc.has_value()) return tev::Err(Error::decrypting());
+  return PrivateKey::parse_pkcs8(doc->span());
 }
 
 tev::Result<PrivateKey, Error> from_pkcs1_block(const tev_pem::Pem& pem, Pkcs1KeyType type,
                                                 std::optional<Bytes> passphrase) {
   if (type == Pkcs1KeyType::Ec || type == Pkcs1KeyType::Dsa) return tev::Err(Error::unsupported_key_format(pem.label));
+  auto cipher = tev_openssh_keys::de::private_key::pkcs1::get_cipher(pem.headers);
+  const bool encrypted = cipher.has_value() && cipher->has_value();
   tev_pem::Pem copy{pem.label, pem.headers, pem.contents.clone()};
   auto decrypted = tev_openssh_keys::PrivateKeyDoc::decrypt_pkcs1(std::move(copy), passphrase);
   if (!decrypted.has_value()) return tev::Err(Error::from_de(decrypted.error()));
   const Bytes raw = decrypted->contents.span();
   if (type == Pkcs1KeyType::Rsa) {
     auto pkcs8 = internal::rsa_pkcs8_from_pkcs1(raw);
-    if (!pkcs8) return tev::Err(Error::invalid_key("error parsing pkcs1"));
+    // As with PKCS#8: an encrypted body that does not read means a wrong passphrase.
+    if (!pkcs8) return tev::Err(encrypted ? Error::decrypting() : Error::invalid_key("error parsing pkcs1"));
     return PrivateKey::from_rsa(pkcs8->span());
   }
   if (raw.size() < kEd25519KeyLen) return tev::Err(Error::invalid_key("invalid ED25519 private key length"));

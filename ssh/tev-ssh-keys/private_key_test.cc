@@ -115,6 +115,21 @@ TEST(PrivateKeyTest, PassphraseRulesOfUnencryptedForms) {
   }
 }
 
+// A wrong passphrase leaves valid padding one time in 256; what it decrypts
+// to is then no key, and that is still Decrypting.
+TEST(PrivateKeyTest, ManyWrongPassphrasesAllGiveDecrypting) {
+  const auto& family = Families::get("rsa2048");
+  for (const auto& form : family.forms) {
+    if (form.name != "pkcs8 aes-128-cbc hmacWithSHA1" && form.name != "openssl rsa -traditional -aes256") continue;
+    SCOPED_TRACE(form.name);
+    for (int i = 0; i < 600; ++i) {
+      auto key = read(form.pem, "wrong " + std::to_string(i));
+      ASSERT_FALSE(key.has_value());
+      ASSERT_EQ(key.error(), Error::decrypting()) << i << ": " << describe(key);
+    }
+  }
+}
+
 TEST(PrivateKeyTest, RefusedKeys) {
   tev_ssh_testing::TempDir dir;
   struct Row {

@@ -2,11 +2,8 @@
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
-#include <openssl/crypto.h>
 #include <openssl/decoder.h>
 #include <openssl/evp.h>
-#include <openssl/param_build.h>
-#include <openssl/params.h>
 
 #include <memory>
 
@@ -26,10 +23,6 @@ struct PkeyFree {
   void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
 };
 using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
-struct PkeyCtxFree {
-  void operator()(EVP_PKEY_CTX* c) const { EVP_PKEY_CTX_free(c); }
-};
-using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree>;
 
 Bn secret_bn(Bytes bytes) {
   Bn bn(BN_bin2bn(bytes.data(), static_cast<int>(bytes.size()), nullptr));
@@ -51,42 +44,23 @@ tev::SecretBytes to_bytes_or_zero(const BIGNUM* bn) {
   return zero;
 }
 
-bool pairwise_ok(EVP_PKEY* key) {
-  PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
-  return ctx && EVP_PKEY_pairwise_check(ctx.get()) == 1;
-}
-
-// OpenSSL 3.0 has no OSSL_PARAM_clear_free: the values are wiped here.
-void free_params_wiped(OSSL_PARAM* params) {
-  for (OSSL_PARAM* p = params; p->key != nullptr; ++p) {
-    if (p->data != nullptr) OPENSSL_cleanse(p->data, p->data_size);
-  }
-  OSSL_PARAM_free(params);
-}
-
-// Builds the key from all eight numbers and checks it.
-bool valid_key(const BIGNUM* n, const BIGNUM* e, const BIGNUM* d, const BIGNUM* p, const BIGNUM* q,
-               const BIGNUM* dp, const BIGNUM* dq, const BIGNUM* qinv) {
-  OSSL_PARAM_BLD* bld = OSSL_PARAM_BLD_new();
-  if (bld == nullptr) return false;
-  const bool pushed = OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_N, n) == 1 &&
-                      OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_E, e) == 1 &&
-                      OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_D, d) == 1 &&
-                      OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_FACTOR1, p) == 1 &&
-                      OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_FACTOR2, q) == 1 &&
-                      OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_EXPONENT1, dp) == 1 &&
-                      OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_EXPONENT2, dq) == 1 &&
-                      OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_COEFFICIENT1, qinv) == 1;
-  OSSL_PARAM* params = pushed ? OSSL_PARAM_BLD_to_param(bld) : nullptr;
-  OSSL_PARAM_BLD_free(bld);
-  if (params == nullptr) return false;
-  PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
-  EVP_PKEY* raw = nullptr;
-  const bool built = ctx && EVP_PKEY_fromdata_init(ctx.get()) == 1 &&
-                     EVP_PKEY_fromdata(ctx.get(), &raw, EVP_PKEY_KEYPAIR, params) == 1;
-  free_params_wiped(params);
-  Pkey key(raw);
-  return built && pairwise_ok(key.get());
+// The checks that make the numbers one two-prime key: n = p * q, and e
+// inverts d modulo p - 1 and q - 1 (through the CRT exponents). OpenSSL's
+// pairwise check would also test p and q for primality, which costs about
+// half a second for a 4096-bit key on every read of an item; OpenSSH does not
+// test it either, and the primitives' import that follows checks the private
+// operation against e.
+bool consistent(const BIGNUM* n, const BIGNUM* e, const BIGNUM* p, const BIGNUM* q, const BIGNUM* p1,
+                const BIGNUM* q1, const BIGNUM* dp, const BIGNUM* dq, BN_CTX* ctx) {
+  Bn product(BN_new());
+  Bn check(BN_new());
+  if (!product || !check) return false;
+  BN_set_flags(product.get(), BN_FLG_CONSTTIME);
+  BN_set_flags(check.get(), BN_FLG_CONSTTIME);
+  if (BN_mul(product.get(), p, q, ctx) != 1 || BN_cmp(product.get(), n) != 0) return false;
+  if (BN_mod_mul(check.get(), e, dp, p1, ctx) != 1 || !BN_is_one(check.get())) return false;
+  if (BN_mod_mul(check.get(), e, dq, q1, ctx) != 1 || !BN_is_one(check.get())) return false;
+  return true;
 }
 
 Pkey decode(Bytes der, const char* structure) {
@@ -130,7 +104,9 @@ std::optional<tev::SecretBytes> rsa_pkcs8_from_numbers(Bytes n_bytes, Bytes e_by
   }
   Bn qinv(BN_mod_inverse(nullptr, q.get(), p.get(), ctx.get()));
   if (!qinv || BN_is_zero(dp.get()) || BN_is_zero(dq.get()) || BN_is_zero(qinv.get())) return std::nullopt;
-  if (!valid_key(n.get(), e.get(), d.get(), p.get(), q.get(), dp.get(), dq.get(), qinv.get())) return std::nullopt;
+  if (!consistent(n.get(), e.get(), p.get(), q.get(), p1.get(), q1.get(), dp.get(), dq.get(), ctx.get())) {
+    return std::nullopt;
+  }
   RsaNumbers numbers{to_bytes(n.get()),  to_bytes(e.get()),  to_bytes(d.get()),  to_bytes(p.get()),
                      to_bytes(q.get()),  to_bytes(dp.get()), to_bytes(dq.get()), to_bytes(qinv.get())};
   const tev::SecretBytes rsa_private_key = encode_rsa_private_key(numbers);
@@ -139,7 +115,7 @@ std::optional<tev::SecretBytes> rsa_pkcs8_from_numbers(Bytes n_bytes, Bytes e_by
 
 std::optional<tev::SecretBytes> rsa_pkcs8_from_pkcs1(Bytes der) {
   Pkey key = decode(der, "type-specific");
-  if (!key || !pairwise_ok(key.get())) return std::nullopt;
+  if (!key) return std::nullopt;
   Bn n = get_bn(key.get(), OSSL_PKEY_PARAM_RSA_N), e = get_bn(key.get(), OSSL_PKEY_PARAM_RSA_E),
      d = get_bn(key.get(), OSSL_PKEY_PARAM_RSA_D), p = get_bn(key.get(), OSSL_PKEY_PARAM_RSA_FACTOR1),
      q = get_bn(key.get(), OSSL_PKEY_PARAM_RSA_FACTOR2);

@@ -15,13 +15,13 @@ namespace tev_ssh_keys::internal {
 using Bytes = std::span<const std::uint8_t>;
 
 // The PKCS#8 version 1 document of the key with these numbers (big-endian,
-// leading zero bytes allowed): the CRT values are computed, the key is built
-// with EVP_PKEY_fromdata and must pass EVP_PKEY_pairwise_check. None when
-// the numbers do not form a valid key.
+// leading zero bytes allowed): the CRT values are computed and must agree
+// (n = p * q, e * d = 1 modulo p - 1 and q - 1). None when the numbers do not
+// form a key.
 std::optional<tev::SecretBytes> rsa_pkcs8_from_numbers(Bytes n, Bytes e, Bytes d, Bytes p, Bytes q);
 
-// A DER RSAPrivateKey read by OpenSSL's decoder and pairwise-checked, as a
-// PKCS#8 version 1 document; none when it does not read or check.
+// A DER RSAPrivateKey read by OpenSSL's decoder, its numbers checked as
+// above, as a PKCS#8 version 1 document; none when it does not read or check.
 std::optional<tev::SecretBytes> rsa_pkcs8_from_pkcs1(Bytes der);
 
 // The numbers an OpenSSH document stores, as minimal big-endian bytes (zero
