@@ -5,6 +5,7 @@
 #define TEV_SSH_TEV_OPENSSH_KEYS_KEYS_H_
 
 #include <cstdint>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -43,6 +44,8 @@ using PrivateKey = std::variant<RsaPrivateKey, Ed25519PrivateKey>;
 
 // The public half of a private key.
 PublicKey public_key_of(const PrivateKey& key);
+// "ssh-ed25519" or "ssh-rsa".
+std::string_view key_type_name(const PublicKey& key);
 
 }  // namespace tev_openssh_keys
 

@@ -16,4 +16,8 @@ PublicKey public_key_of(const PrivateKey& key) {
   return Ed25519PublicKey{std::get<Ed25519PrivateKey>(key).public_key};
 }
 
+std::string_view key_type_name(const PublicKey& key) {
+  return std::holds_alternative<Ed25519PublicKey>(key) ? "ssh-ed25519" : "ssh-rsa";
+}
+
 }  // namespace tev_openssh_keys

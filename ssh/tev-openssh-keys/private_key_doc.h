@@ -8,12 +8,17 @@
 #include <string>
 
 #include "foundation/tev-base/result.h"
+#include "foundation/tev-base/secret.h"
 #include "ssh/tev-openssh-keys/de_error.h"
 #include "ssh/tev-openssh-keys/cipher.h"
 #include "ssh/tev-openssh-keys/keys.h"
 #include "ssh/tev-pem/pem.h"
 
 namespace tev_openssh_keys {
+
+namespace se {
+class Error;
+}  // namespace se
 
 struct PrivateKeyDoc {
   std::string comment;
@@ -31,6 +36,14 @@ struct PrivateKeyDoc {
   // for a block that is not encrypted, a missing one for a block that is, and
   // bad padding (how a wrong passphrase shows) are Decrypting.
   static tev::Result<tev_pem::Pem, de::Error> decrypt_pkcs1(tev_pem::Pem pem, cipher::Passphrase passphrase);
+
+  // The document as an "OPENSSH PRIVATE KEY" PEM text (Base64 lines of 70,
+  // every line ended by "\n"). Without a passphrase it is unencrypted; with
+  // one it is AES-256-GCM under bcrypt-pbkdf (16 random salt bytes, 32
+  // rounds), and an empty passphrase is Encrypting. The check-int is drawn
+  // from the secure random source when none is given.
+  tev::Result<tev::SecretString, se::Error> to_string(std::optional<std::span<const std::uint8_t>> passphrase,
+                                                      std::optional<std::uint32_t> check_int) const;
 };
 
 }  // namespace tev_openssh_keys

@@ -18,8 +18,7 @@ tev::Result<PublicKeyDoc, de::Error> PublicKeyDoc::parse_line(std::string_view l
   auto blob = tev_encoding::from_base64(blob_text);
   if (!blob.has_value()) return tev::Err(de::Error::invalid_data("invalid base64 data"));
   TEV_ASSIGN_OR_RETURN(PublicKey key, de::reader::Reader::with(blob.value()));
-  const std::string_view expected = std::holds_alternative<Ed25519PublicKey>(key) ? "ssh-ed25519" : "ssh-rsa";
-  if (type != expected) return tev::Err(de::Error::invalid_data("key type doesn't match expected key type"));
+  if (type != key_type_name(key)) return tev::Err(de::Error::invalid_data("key type doesn't match expected key type"));
   const std::string_view comment = line.substr(tev::skip_white_space(line, blob_end));
   PublicKeyDoc doc{std::move(key), std::nullopt};
   if (!comment.empty()) doc.comment.emplace(comment);

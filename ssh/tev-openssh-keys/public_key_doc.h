@@ -28,6 +28,10 @@ struct PublicKeyDoc {
   // The lines of a text for reading one by one: the text trimmed of Unicode
   // white space, split at "\n", a trailing "\r" removed from each line.
   static std::vector<std::string_view> parse(std::string_view text);
+
+  // The authorized-keys line: type, the blob in padded Base64, and the
+  // comment when there is one; no line end.
+  std::string to_string() const;
 };
 
 }  // namespace tev_openssh_keys

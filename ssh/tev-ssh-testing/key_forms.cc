@@ -14,9 +14,7 @@ std::string first_two_fields(const std::string& line) {
 }
 
 std::string padded_base64(const std::vector<std::uint8_t>& bytes) {
-  std::string text = tev_encoding::base64(bytes);
-  while (text.size() % 4 != 0) text.push_back('=');
-  return text;
+  return tev_encoding::base64(bytes, tev_encoding::Padding::Equals);
 }
 
 // Every encrypted PKCS#8 variant of an unencrypted PKCS#8 PEM file.
