@@ -1,6 +1,7 @@
-// Reading SSH private keys (every item read derives the SSH attributes from
-// its key field): from_pem for the unencrypted forms of an RSA-4096 and an
-// Ed25519 key, made at start by ssh-keygen and openssl.
+// SSH private keys as items use them (every item read derives the SSH
+// attributes from its key field): from_pem for the unencrypted forms of an
+// RSA-4096 and an Ed25519 key made at start by ssh-keygen and openssl, the
+// public key with its fingerprint, and the OpenSSH document.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -40,11 +41,36 @@ void BM_FromPem(benchmark::State& state, const std::string& name) {
   }
 }
 
+void BM_PublicKeyAndFingerprint(benchmark::State& state, const std::string& name) {
+  const auto key = PrivateKey::from_pem(tev_ssh_testing::bytes_of(pems().at(name)), std::nullopt);
+  for (auto _ : state) {
+    auto fingerprint = key->public_key().fingerprint();
+    benchmark::DoNotOptimize(fingerprint);
+  }
+}
+
+void BM_ToOpensshPem(benchmark::State& state, const std::string& name) {
+  const auto key = PrivateKey::from_pem(tev_ssh_testing::bytes_of(pems().at(name)), std::nullopt);
+  for (auto _ : state) {
+    auto text = key->to_openssh_pem(std::nullopt, 1);
+    if (!text.has_value()) state.SkipWithError("not written");
+    benchmark::DoNotOptimize(text);
+  }
+}
+
 const bool kRegistered = [] {
   for (const char* name : {"rsa4096 openssh", "rsa4096 ssh-keygen PEM", "rsa4096 ssh-keygen PKCS8", "ed25519 openssh",
                            "ed25519 openssl PKCS8", "ed25519 ED25519 PRIVATE KEY 64"}) {
     benchmark::RegisterBenchmark((std::string("BM_FromPem/") + name).c_str(),
                                  [n = std::string(name)](benchmark::State& s) { BM_FromPem(s, n); })
+        ->Unit(benchmark::kMicrosecond);
+  }
+  for (const char* name : {"rsa4096 ssh-keygen PKCS8", "ed25519 openssh"}) {
+    benchmark::RegisterBenchmark((std::string("BM_PublicKeyAndFingerprint/") + name).c_str(),
+                                 [n = std::string(name)](benchmark::State& s) { BM_PublicKeyAndFingerprint(s, n); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("BM_ToOpensshPem/") + name).c_str(),
+                                 [n = std::string(name)](benchmark::State& s) { BM_ToOpensshPem(s, n); })
         ->Unit(benchmark::kMicrosecond);
   }
   return true;

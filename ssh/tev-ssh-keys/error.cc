@@ -33,6 +33,11 @@ Error Error::from_de(const tev_openssh_keys::de::Error& e) {
   return decrypting();
 }
 
+Error Error::from_se(const tev_openssh_keys::se::Error& e) {
+  if (e.kind() == tev_openssh_keys::se::Error::Kind::InvalidData) return invalid_key(e.message());
+  return encrypting();
+}
+
 Error Error::from_key_rejected(const tev_primitives::KeyRejected& e) {
   const std::string_view text = e.description();
   if (text == "TooLarge") return plain(Kind::RsaKeyTooLarge);

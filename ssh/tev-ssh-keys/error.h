@@ -15,6 +15,7 @@
 #include "crypto/tev-primitives/error.h"
 #include "foundation/tev-log/loggable.h"
 #include "ssh/tev-openssh-keys/de_error.h"
+#include "ssh/tev-openssh-keys/writer.h"
 
 namespace tev_ssh_keys {
 
@@ -51,6 +52,9 @@ class [[nodiscard]] Error {
   // Kind by kind: InvalidData becomes InvalidKey with its message; the
   // Unsupported kinds keep their names; Decrypting stays Decrypting.
   static Error from_de(const tev_openssh_keys::de::Error& e);
+  // The writer's errors: InvalidData becomes InvalidKey with its message,
+  // Encrypting (and UnsupportedKdf, which no writer makes) Encrypting.
+  static Error from_se(const tev_openssh_keys::se::Error& e);
   // By the rejection's text: "TooLarge", "TooSmall", anything else RsaKeyRejected.
   static Error from_key_rejected(const tev_primitives::KeyRejected& e);
 

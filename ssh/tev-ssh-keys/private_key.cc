@@ -185,6 +185,44 @@ tev::Result<PrivateKey, Error> PrivateKey::from_rsa(Bytes pkcs8) {
   return PrivateKey(std::move(stored), type);
 }
 
+public_key::PublicKey PrivateKey::public_key() const { return public_key::PublicKey::construct(*this); }
+
+tev::Result<tev::SecretString, Error> PrivateKey::to_openssh_pem(std::optional<std::string_view> passphrase,
+                                                                 std::optional<std::uint32_t> check_int) const {
+  auto info = tev_crypto_ec::read_private_key_info(document());
+  if (!info.has_value()) return tev::Err(pkcs8_error());
+  std::optional<tev_openssh_keys::PrivateKeyDoc> doc;
+  if (key_type_ == SshKeyType::Ed25519) {
+    if (info->private_key.size() != 2 + kEd25519KeyLen) return tev::Err(Error::invalid_key("invalid private key length"));
+    if (!info->public_key) return tev::Err(Error::invalid_key("missing public key"));
+    doc.emplace(tev_openssh_keys::PrivateKeyDoc{
+        "", tev_openssh_keys::Ed25519PrivateKey{{info->public_key->begin(), info->public_key->end()},
+                                                tev::SecretBytes(info->private_key.subspan(2))}});
+  } else {
+    internal::OpenSshRsaNumbers numbers;
+    internal::RsaNumbersError error{};
+    if (!internal::rsa_numbers_from_pkcs8(document(), numbers, error)) {
+      switch (error) {
+        case internal::RsaNumbersError::NotRsa:
+          return tev::Err(Error::invalid_key("unable to convert to RsaPrivateKey"));
+        case internal::RsaNumbersError::MissingPrimes:
+          return tev::Err(Error::invalid_key("<2 primes found for the private key"));
+        case internal::RsaNumbersError::NoCoefficient:
+          break;
+      }
+      return tev::Err(Error::invalid_key("unable to calculate coefficient"));
+    }
+    doc.emplace(tev_openssh_keys::PrivateKeyDoc{
+        "", tev_openssh_keys::RsaPrivateKey{std::move(numbers.n), std::move(numbers.e), std::move(numbers.d),
+                                            std::move(numbers.p), std::move(numbers.q), std::move(numbers.iqmp)}});
+  }
+  std::optional<Bytes> pass;
+  if (passphrase) pass = Bytes(reinterpret_cast<const std::uint8_t*>(passphrase->data()), passphrase->size());
+  auto text = doc->to_string(pass, check_int);
+  if (!text.has_value()) return tev::Err(Error::from_se(text.error()));
+  return std::move(text).value();
+}
+
 tev::Result<tev::SecretBytes, Error> PrivateKey::create_ed25519_private_key_doc(Bytes seed,
                                                                                 std::optional<Bytes> public_key) {
   if (seed.size() != kEd25519KeyLen) return tev::Err(pkcs8_error());

@@ -20,6 +20,7 @@
 #include "foundation/tev-base/secret.h"
 #include "ssh/tev-pem/pem.h"
 #include "ssh/tev-ssh-keys/error.h"
+#include "ssh/tev-ssh-keys/public_key.h"
 
 namespace tev_ssh_keys::private_key {
 
@@ -58,6 +59,15 @@ class PrivateKey {
   SshKeyType key_type() const { return key_type_; }
   // The stored PKCS#8 document.
   std::span<const std::uint8_t> document() const { return document_.span(); }
+
+  public_key::PublicKey public_key() const;
+
+  // The key as an OpenSSH private-key document with an empty comment:
+  // unencrypted without a passphrase, AES-256-GCM under bcrypt-pbkdf with
+  // one (an empty one is Encrypting: asking for an encrypted key never gives
+  // a plain one). The same check-int gives the same text; none draws one.
+  tev::Result<tev::SecretString, Error> to_openssh_pem(std::optional<std::string_view> passphrase,
+                                                       std::optional<std::uint32_t> check_int) const;
 
  private:
   PrivateKey(tev::SecretBytes document, SshKeyType key_type)

@@ -33,31 +33,10 @@ Bytes ed25519_public_from_line(const std::string& line) {
   return Bytes(blob->end() - 32, blob->end());
 }
 
-// Each family is made once per process, when a test first needs it (ctest
-// runs every test in its own process; RSA-4096 generation is slow).
-class Families {
- public:
-  static const tev_ssh_testing::KeyFamily& get(const std::string& name) {
-    static Families* families = new Families();
-    auto it = families->by_name_.find(name);
-    if (it != families->by_name_.end()) return it->second;
-    tev_ssh_testing::KeyFamily family = name == "rsa2048"           ? tev_ssh_testing::rsa_family(families->dir_, 2048)
-                                        : name == "rsa3072"         ? tev_ssh_testing::rsa_family(families->dir_, 3072)
-                                        : name == "rsa4096"         ? tev_ssh_testing::rsa_family(families->dir_, 4096)
-                                        : name == "ed25519-openssh" ? tev_ssh_testing::ed25519_openssh_family(families->dir_)
-                                                                    : tev_ssh_testing::ed25519_openssl_family(families->dir_);
-    return families->by_name_.emplace(name, std::move(family)).first->second;
-  }
-
- private:
-  tev_ssh_testing::TempDir dir_;
-  std::map<std::string, tev_ssh_testing::KeyFamily> by_name_;
-};
-
 class EveryFormTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(EveryFormTest, AllFormsGiveTheSameDocument) {
-  const auto& family = Families::get(GetParam());
+  const auto& family = tev_ssh_testing::family(GetParam());
   ASSERT_FALSE(family.forms.empty());
   auto first = read(family.forms[0].pem, family.forms[0].passphrase);
   ASSERT_TRUE(first.has_value()) << family.forms[0].name << ": " << describe(first);
@@ -106,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, EveryFormTest,
                          });
 
 TEST(PrivateKeyTest, PassphraseRulesOfUnencryptedForms) {
-  const auto& family = Families::get("rsa2048");
+  const auto& family = tev_ssh_testing::family("rsa2048");
   for (const auto& form : family.forms) {
     if (form.passphrase) continue;
     SCOPED_TRACE(form.name);
@@ -118,7 +97,7 @@ TEST(PrivateKeyTest, PassphraseRulesOfUnencryptedForms) {
 // A wrong passphrase leaves valid padding one time in 256; what it decrypts
 // to is then no key, and that is still Decrypting.
 TEST(PrivateKeyTest, ManyWrongPassphrasesAllGiveDecrypting) {
-  const auto& family = Families::get("rsa2048");
+  const auto& family = tev_ssh_testing::family("rsa2048");
   for (const auto& form : family.forms) {
     if (form.name != "pkcs8 aes-128-cbc hmacWithSHA1" && form.name != "openssl rsa -traditional -aes256") continue;
     SCOPED_TRACE(form.name);
@@ -214,7 +193,7 @@ TEST(PrivateKeyTest, RefusedKeys) {
 }
 
 TEST(PrivateKeyTest, RsaVersion2DocumentIsStoredAsVersion1) {
-  const auto& family = Families::get("rsa2048");
+  const auto& family = tev_ssh_testing::family("rsa2048");
   const Bytes& v1 = family.openssl_pkcs8;
   auto info = tev_crypto_ec::read_private_key_info(v1);
   ASSERT_TRUE(info.has_value());
@@ -238,7 +217,7 @@ TEST(PrivateKeyTest, RsaVersion2DocumentIsStoredAsVersion1) {
 }
 
 TEST(PrivateKeyTest, Ed25519Version1IsStoredWithItsPublicKey) {
-  const auto& family = Families::get("ed25519-openssl");
+  const auto& family = tev_ssh_testing::family("ed25519-openssl");
   auto v1 = PrivateKey::create_ed25519_private_key_doc(family.ed25519_seed, std::nullopt);
   ASSERT_TRUE(v1.has_value());
   EXPECT_EQ(v1->size(), 48u);
@@ -267,7 +246,7 @@ void observe_wipe(const void* data, std::size_t size) {
 }
 
 TEST(PrivateKeyTest, DocumentIsWipedOnRelease) {
-  const auto& family = Families::get("ed25519-openssh");
+  const auto& family = tev_ssh_testing::family("ed25519-openssh");
   auto key = std::make_unique<PrivateKey>(read(family.forms[0].pem).value());
   tev::internal::set_wipe_observer_for_testing(&observe_wipe);
   g_watched = key->document().data();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "foundation/tev-encoding/encoding.h"
 
 namespace tev_ssh_testing {
@@ -147,6 +149,20 @@ KeyFamily ed25519_openssl_family(const TempDir& dir) {
                                          "A1B2C3D4E5F60718", kFormPassphrase, dir),
                           kFormPassphrase});
   return family;
+}
+
+const KeyFamily& family(const std::string& name) {
+  // Function-local: the directory is removed when the process exits.
+  static const TempDir dir;
+  static std::map<std::string, KeyFamily> families;
+  auto it = families.find(name);
+  if (it != families.end()) return it->second;
+  KeyFamily made = name == "rsa2048"           ? rsa_family(dir, 2048)
+                   : name == "rsa3072"         ? rsa_family(dir, 3072)
+                   : name == "rsa4096"         ? rsa_family(dir, 4096)
+                   : name == "ed25519-openssh" ? ed25519_openssh_family(dir)
+                                               : ed25519_openssl_family(dir);
+  return families.emplace(name, std::move(made)).first->second;
 }
 
 }  // namespace tev_ssh_testing

@@ -43,6 +43,11 @@ KeyFamily ed25519_openssh_family(const TempDir& dir);
 // plain and DEK-Info-encrypted.
 KeyFamily ed25519_openssl_family(const TempDir& dir);
 
+// One of "rsa2048", "rsa3072", "rsa4096", "ed25519-openssh",
+// "ed25519-openssl", made once per process when first asked for (ctest runs
+// every test in its own process; RSA-4096 generation is slow).
+const KeyFamily& family(const std::string& name);
+
 // A PEM block with padded Base64 in lines of 64, and optional headers.
 std::string pem_block(std::string_view label, const std::vector<std::uint8_t>& contents,
                       const std::vector<std::string>& headers = {});
