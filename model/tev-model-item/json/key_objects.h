@@ -18,6 +18,7 @@
 #include "crypto/tev-jose/jwk_common.h"
 #include "model/tev-model-item/document_attributes.h"
 #include "model/tev-model-item/document_keys.h"
+#include "model/tev-model-item/json/json_edit.h"
 #include "model/tev-model-item/source_object.h"
 
 namespace tev_model_item::json {
@@ -41,6 +42,22 @@ std::optional<DocumentEncryptionKey> load_encryption_jwk(const Json& object);
 // Reads a "documentAttributes" object (or a file field's "v"). None when the
 // nonce is not 12 or 16 bytes (absent included); nothing is logged for that.
 std::optional<DocumentAttributes> load_document_attributes(const Json& object);
+
+// Whether the object's "nonce" makes a 12- or 16-byte nonce.
+bool nonce_reads(const Json& object);
+
+// Writers. A key: its plain symmetric JWK under `key`, replacing the stored
+// value whole. No key: the member is removed (kept when the rule of `keep`
+// says the stored one did not read).
+void save_signing_jwk(Json& object, std::string_view key, const std::optional<DocumentSigningKey>& value,
+                      KeepUnread keep = KeepUnread::off());
+void save_encryption_jwk(Json& object, std::string_view key, const std::optional<DocumentEncryptionKey>& value,
+                         KeepUnread keep = KeepUnread::off());
+
+// Writes the eight members in order: fileName, documentId, unencryptedSize,
+// encryptedSize, integrityHash, nonce, signingKey, encryptionKey.
+void update_document_attributes(Json& object, const DocumentAttributes& attributes,
+                                KeepUnread keep = KeepUnread::off());
 
 }  // namespace tev_model_item::json
 
