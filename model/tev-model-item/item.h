@@ -20,7 +20,7 @@
 #include "model/tev-model-item/item_details.h"
 #include "model/tev-model-item/item_overview.h"
 #include "model/tev-model-item/source_object.h"
-#include "vq/tev-vq-schema/categories.h"
+#include "vq/tev-vq-schema/category.h"
 
 namespace tev_model_item {
 
@@ -28,7 +28,7 @@ namespace tev_model_item {
 enum class ItemState : std::uint8_t { Active = 0, Archived = 1, Deleted = 2 };
 
 struct ItemMetadata {
-  tev_vq_schema::categories::Category category;
+  tev_vq_schema::categories::Category category = tev_vq_schema::categories::CategoryKind::Custom;
   tev_uuid::Uuid<tev_uuid::Item> id;
   std::int64_t created_at = 0;  // Unix seconds
   std::int64_t updated_at = 0;  // Unix seconds

@@ -26,23 +26,17 @@ std::optional<PasskeyPrf> load_prf(const Json& passkey) {
   std::optional<std::string> alg = load_string(*prf, "alg");
   if (!alg.has_value()) return std::nullopt;
   const Json* cred = tev_json::get_member(*prf, "credWithUv");
-  if (cred == nullptr || !cred->is_string() || !decode_bytes(cred->get_ref<const Json::string_t&>()).has_value()) {
-    return std::nullopt;
-  }
+  if (cred == nullptr || undecodable_bytes(*cred)) return std::nullopt;
   PasskeyPrfAlgorithm algorithm;
   if (*alg != "HMAC_SHA256" && *alg != "HMAC-SHA256") algorithm.other = std::move(*alg);
   return PasskeyPrf{std::move(algorithm), load_secret(*prf, "credWithUv")};
 }
 
-bool undecodable(const Json& member) {
-  return !member.is_string() || !decode_bytes(member.get_ref<const Json::string_t&>()).has_value();
-}
 bool not_an_i64(const Json& member) { return !read_i64(member).has_value(); }
-bool not_a_string(const Json& member) { return !member.is_string(); }
 
 // Writes bytes unless the stored member did not decode and the model holds no bytes.
 void save_bytes(Json& object, std::string_view key, std::span<const std::uint8_t> bytes, KeepUnread keep) {
-  if (keep.keeps(object, key, bytes.empty(), undecodable)) return;
+  if (keep.keeps(object, key, bytes.empty(), undecodable_bytes)) return;
   save_vec_to_base64url(object, key, bytes);
 }
 

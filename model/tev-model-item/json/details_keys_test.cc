@@ -8,23 +8,16 @@
 #include "foundation/tev-encoding/encoding.h"
 #include "foundation/tev-log/testing/log_capture.h"
 #include "model/tev-model-item/json/key_objects.h"
+#include "model/tev-model-item/testing/json_text.h"
 
 namespace tev_model_item::json {
 namespace {
 
+using tev_model_item::testing::dump;
+using tev_model_item::testing::parse;
+
 using tev_log::Level;
 using tev_log::testing::ScopedLogCapture;
-
-Json parse(const std::string& text) {
-  auto doc = tev_json::Document::parse(text);
-  EXPECT_TRUE(doc.has_value()) << text;
-  return doc.has_value() ? std::move(doc.value().json()) : Json();
-}
-
-std::string dump(const Json& json) {
-  auto text = tev_json::dump(json);
-  return text.has_value() ? text.value() : std::string("<unwritable>");
-}
 
 std::string b64url(std::size_t n, std::uint8_t fill) { return tev_encoding::base64url(std::vector<std::uint8_t>(n, fill)); }
 

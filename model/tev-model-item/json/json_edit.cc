@@ -126,6 +126,10 @@ std::optional<std::vector<std::uint8_t>> load_bytes(const Json& object, std::str
   return decode_bytes(value->get_ref<const Json::string_t&>());
 }
 
+bool undecodable_bytes(const Json& member) {
+  return !member.is_string() || !decode_bytes(member.get_ref<const Json::string_t&>()).has_value();
+}
+
 std::optional<MaybeExpiryAlertTime> read_maybe_unknown_expiry_attribute_alert(const Json& object) {
   const Json* value = tev_json::get_member(object, "alertAt");
   if (value == nullptr) return std::nullopt;

@@ -203,6 +203,10 @@ std::optional<std::vector<std::uint8_t>> decode_bytes(std::string_view text);
 // The bytes of the string under the key; absent, another type or undecodable: none.
 std::optional<std::vector<std::uint8_t>> load_bytes(const Json& object, std::string_view key);
 
+// What the readers of text and byte members could not use (for KeepUnread::keeps).
+inline bool not_a_string(const Json& member) { return !member.is_string(); }
+bool undecodable_bytes(const Json& member);  // not a string, or text in neither alphabet
+
 // ---------------------------------------------------------------------------
 // The expiry alert of date and month-year fields ("alertAt").
 

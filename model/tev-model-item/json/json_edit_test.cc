@@ -8,24 +8,16 @@
 #include <vector>
 
 #include "foundation/tev-log/testing/log_capture.h"
+#include "model/tev-model-item/testing/json_text.h"
 
 namespace tev_model_item::json {
 namespace {
 
+using tev_model_item::testing::dump;
+using tev_model_item::testing::parse;
+
 using tev_log::Level;
 using tev_log::testing::ScopedLogCapture;
-
-Json parse(std::string_view text) {
-  auto doc = tev_json::Document::parse(text);
-  EXPECT_TRUE(doc.has_value()) << text;
-  return doc.has_value() ? std::move(doc.value().json()) : Json();
-}
-
-std::string dump(const Json& json) {
-  auto text = tev_json::dump(json);
-  EXPECT_TRUE(text.has_value());
-  return text.has_value() ? text.value() : std::string();
-}
 
 std::shared_ptr<const Json> shared(std::string_view text) { return std::make_shared<const Json>(parse(text)); }
 

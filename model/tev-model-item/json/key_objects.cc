@@ -125,8 +125,6 @@ std::uint64_t stored_size(const Json& member) {
   return member.is_number_unsigned() ? member.get<std::uint64_t>() : 0;
 }
 
-bool not_a_string(const Json& member) { return !member.is_string(); }
-bool undecodable(const Json& member) { return !member.is_string() || !decode_bytes(member.get_ref<const Json::string_t&>()).has_value(); }
 
 }  // namespace
 
@@ -144,7 +142,7 @@ void update_document_attributes(Json& object, const DocumentAttributes& attribut
     if (keep.keeps(object, key, size == 0, [](const Json& m) { return stored_size(m) == 0; })) continue;
     tev_json::set_member(object, key, Json(size));
   }
-  if (!keep.keeps(object, "integrityHash", attributes.integrity_hash.empty(), undecodable)) {
+  if (!keep.keeps(object, "integrityHash", attributes.integrity_hash.empty(), undecodable_bytes)) {
     save_vec_to_base64url(object, "integrityHash", std::span<const std::uint8_t>(attributes.integrity_hash));
   }
   save_vec_to_base64url(object, "nonce", attributes.nonce.bytes());

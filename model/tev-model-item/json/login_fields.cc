@@ -12,8 +12,6 @@ namespace {
 constexpr std::string_view kLoginFieldFailure = "unable to load LoginField as object";
 constexpr std::string_view kHistoryFailure = "unable to load invalid PasswordHistory object data";
 
-bool not_a_string(const Json& member) { return !member.is_string(); }
-
 // Sets a text that the reader falls back to "" for, unless the stored member
 // was not a string and the text is that fallback.
 void set_text(Json& object, std::string_view key, const std::string& value, KeepUnread keep) {
