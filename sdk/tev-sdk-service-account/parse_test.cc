@@ -7,49 +7,22 @@
 
 #include "foundation/tev-encoding/encoding.h"
 #include "foundation/tev-log/loggable.h"
+#include "sdk/tev-sdk-service-account/testing/token_fixture.h"
 
 namespace tev_sdk_service_account {
 namespace {
 
 using Kind = Error::Kind;
 
-const std::string kKey = tev_encoding::base64url(std::vector<std::uint8_t>(32, 0x11));
-const std::string kSecretKey = "A3-ABCDEF-GHJKLM-NPQRST-VWXYZ2-34567-892";
-const std::string kUserAuth = R"({"alg":"PBES2g-HS256","iterations":100000,"method":"SRPg-4096","salt":"c2FsdA"})";
-const std::string kMukJwk = R"({"kty":"oct","kid":"mp","alg":"A256GCM","k":")" + kKey + R"("})";
+using testing::kMukJwk;
+using testing::kSecretKey;
+using testing::kUserAuth;
+using testing::token_of;
+using Fields = testing::TokenFields;
+const std::string& kKey = testing::kMukKey;
 const std::string kSeed(64, 'a');
 
-struct Fields {
-  std::string sign_in = R"("example.com")";
-  std::string email = R"("Alice@Example.com")";
-  std::string secret_key = "\"" + kSecretKey + "\"";
-  std::string srp_x = R"("1f")";
-  std::string muk = kMukJwk;
-  std::string user_auth = kUserAuth;
-  std::string device = R"("dev-1")";
-  std::string extra;  // more members, each with a leading comma
-};
-
-std::string object(const Fields& f) {
-  std::string out = "{";
-  auto member = [&](const char* key, const std::string& value) {
-    if (value.empty()) return;
-    if (out.size() > 1) out += ',';
-    out += "\"";
-    out += key;
-    out += "\":" + value;
-  };
-  member("signInAddress", f.sign_in);
-  member("email", f.email);
-  member("secretKey", f.secret_key);
-  member("srpX", f.srp_x);
-  member("muk", f.muk);
-  member("userAuth", f.user_auth);
-  member("deviceUuid", f.device);
-  return out + f.extra + "}";
-}
-
-std::string token_of(std::string_view json) { return "tvs_" + tev_encoding::base64(tev_encoding::as_bytes(json)); }
+std::string object(const Fields& f) { return f.object(); }
 
 // "ok" or "<kind> | <inner text>".
 std::string outcome(const std::string& token) {
