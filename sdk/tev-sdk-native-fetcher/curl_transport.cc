@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 
 #include "foundation/tev-url/url.h"
@@ -15,9 +17,60 @@ namespace {
 
 constexpr int kMaxRedirects = 10;
 
+// Making the anchors uses OpenSSL, whose exit handler frees its state: a
+// process that ends while a transport thread is still making them waits for
+// that to finish, and no making starts after exit has begun. The handler is
+// registered after curl's initialisation of OpenSSL, so it runs before
+// OpenSSL's own (exit handlers run in reverse order).
+struct TrustBuildGate {
+  std::mutex mutex;
+  std::condition_variable idle;
+  int building = 0;
+  bool exiting = false;
+};
+
+TrustBuildGate& trust_build_gate() {
+  static TrustBuildGate* gate = new TrustBuildGate();  // never destroyed: used by exit handlers
+  return *gate;
+}
+
+void wait_for_trust_builds_at_exit() {
+  TrustBuildGate& gate = trust_build_gate();
+  std::unique_lock lock(gate.mutex);
+  gate.exiting = true;
+  gate.idle.wait(lock, [&] { return gate.building == 0; });
+}
+
 void global_init_once() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    trust_build_gate();
+    std::atexit(wait_for_trust_builds_at_exit);
+  });
+}
+
+// Runs `build` unless the process is exiting (then the anchors stay unmade).
+std::shared_ptr<const tev_tls::TrustStore> build_trust_guarded(
+    const std::function<std::shared_ptr<const tev_tls::TrustStore>()>& build) {
+  TrustBuildGate& gate = trust_build_gate();
+  {
+    std::lock_guard lock(gate.mutex);
+    if (gate.exiting) return nullptr;
+    ++gate.building;
+  }
+  std::shared_ptr<const tev_tls::TrustStore> store;
+  try {
+    store = build ? build() : tev_tls::default_trust_store();
+  } catch (...) {
+    store = nullptr;
+  }
+  {
+    std::lock_guard lock(gate.mutex);
+    --gate.building;
+  }
+  gate.idle.notify_all();
+  return store;
 }
 
 bool has_header(const tev_sdk_http_fetcher::Headers& headers, const char* name) {
@@ -83,11 +136,6 @@ struct CurlTransport::Exchange {
 
 CurlTransport::CurlTransport(TransportOptions options) : options_(std::move(options)) {
   global_init_once();
-  if (!options_.trust) options_.trust = tev_tls::default_trust_store();
-  if (!options_.trust) {
-    startup_error_ = "the certificate store could not be built";
-    return;
-  }
   multi_ = curl_multi_init();
   if (multi_ == nullptr) {
     startup_error_ = "curl_multi_init failed";
@@ -146,6 +194,7 @@ void CurlTransport::submit(HttpRequest request, std::function<void(Outcome)> don
 
 void CurlTransport::run() {
   auto* multi = static_cast<CURLM*>(multi_);
+  if (!options_.trust) options_.trust = build_trust_guarded(options_.build_trust);
   for (;;) {
     std::deque<std::unique_ptr<Exchange>> fresh;
     {
@@ -153,7 +202,16 @@ void CurlTransport::run() {
       if (stopping_) return;
       fresh.swap(queue_);
     }
-    for (auto& ex : fresh) start_exchange(std::move(ex));
+    for (auto& ex : fresh) {
+      if (options_.trust) {
+        start_exchange(std::move(ex));
+        continue;
+      }
+      Outcome o;
+      o.kind = Outcome::Kind::BuildFailed;
+      o.error_text = kTrustFailure;
+      ex->done(std::move(o));
+    }
     int still_running = 0;
     curl_multi_perform(multi, &still_running);
     int left = 0;

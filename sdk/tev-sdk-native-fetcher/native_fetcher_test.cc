@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -205,6 +206,45 @@ TEST(NativeFetcherTls, InjectedRootWithBuiltinsAndNoSystemStore) {
   auto r = fetch(*fetcher, Method::Get, server.origin() + "/");
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(text(r.value()), "trusted");
+}
+
+TEST(NativeFetcherTls, AnchorsAreMadeOnTheTransportThread) {
+  TestCa ca;
+  TestServer server(ca);
+  server.set_reply("GET", "/", Reply{200, "trusted"});
+  std::atomic<int> builds{0};
+  std::thread::id built_on;
+  TransportOptions options;
+  options.build_trust = [&] {
+    ++builds;
+    built_on = std::this_thread::get_id();
+    return trusting(ca);
+  };
+  auto fetcher = NativeHttpFetcher::create(options).value();
+  for (int i = 0; i < 2; ++i) {
+    auto r = fetch(*fetcher, Method::Get, server.origin() + "/");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(text(r.value()), "trusted");
+  }
+  EXPECT_EQ(builds.load(), 1);
+  EXPECT_NE(built_on, std::this_thread::get_id());
+}
+
+TEST(NativeFetcherTls, AnchorsThatCannotBeMadeFailEveryExchange) {
+  TestCa ca;
+  TestServer server(ca);
+  TransportOptions options;
+  options.build_trust = [] { return std::shared_ptr<const tev_tls::TrustStore>(); };
+  auto fetcher = NativeHttpFetcher::create(options);
+  ASSERT_TRUE(fetcher.has_value());
+  for (int i = 0; i < 2; ++i) {
+    auto r = fetch(*fetcher.value(), Method::Get, server.origin() + "/");
+    ASSERT_FALSE(r.has_value());
+    ASSERT_NE(r.error().http_client(), nullptr);
+    EXPECT_EQ(r.error().http_client()->kind(), HttpClientError::Kind::Builder);
+    EXPECT_EQ(r.error().http_client()->causes(), std::vector<std::string>{CurlTransport::kTrustFailure});
+  }
+  EXPECT_TRUE(server.requests().empty());
 }
 
 TEST(NativeFetcherTls, OffersOnlyHttp11) {
