@@ -73,6 +73,10 @@ class CurlTransport {
   void run();
   void start_exchange(std::unique_ptr<Exchange> exchange);
   void finish_exchange(Exchange* exchange, int curl_code);
+  // Transfers are kept for reuse: a kept one carries the settings every
+  // exchange shares, and each exchange sets only what is its own.
+  void* take_easy();             // CURL*, or null
+  void keep_easy(void* easy);    // back to the kept ones (or cleaned up)
 
   TransportOptions options_;  // options_.trust is set (or stays null) on the transport thread
   void* multi_ = nullptr;     // CURLM*
@@ -83,6 +87,7 @@ class CurlTransport {
   std::deque<std::unique_ptr<Exchange>> queue_;
   bool stopping_ = false;
   std::vector<std::unique_ptr<Exchange>> running_;
+  std::vector<void*> idle_easy_;  // CURL*, transport thread only
   std::atomic<std::uint64_t> connections_opened_{0};
 };
 

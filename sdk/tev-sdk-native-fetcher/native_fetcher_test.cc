@@ -98,6 +98,34 @@ TEST_F(NativeFetcherTest, SendsExactlyTheCallersHeadersAndNoBodyOnGet) {
       EXPECT_FALSE(r.header(added).has_value()) << added << " on " << r.method;
 }
 
+TEST_F(NativeFetcherTest, KeptTransfersCarryNothingOfEarlierRequests) {
+  server.set_reply("GET", "/a", Reply{200, "a"});
+  server.set_reply("POST", "/b", Reply{200, "b"});
+  server.set_reply("HEAD", "/c", Reply{200, ""});
+  server.set_reply("DELETE", "/d", Reply{200, "d"});
+  server.set_reply("GET", "/e", Reply{200, "e"});
+  ASSERT_TRUE(fetch(*fetcher, Method::Get, url("/a"), {{"X-First", "1"}, {"Authorization", "secret"}}).has_value());
+  ASSERT_TRUE(fetch(*fetcher, Method::Post, url("/b"), {{"X-Second", "2"}}, "body-b").has_value());
+  ASSERT_TRUE(fetch(*fetcher, Method::Head, url("/c")).has_value());
+  ASSERT_TRUE(fetch(*fetcher, Method::Delete, url("/d")).has_value());
+  ASSERT_TRUE(fetch(*fetcher, Method::Get, url("/e")).has_value());
+  auto log = server.requests();
+  ASSERT_EQ(log.size(), 5u);
+  const char* methods[] = {"GET", "POST", "HEAD", "DELETE", "GET"};
+  for (std::size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].method, methods[i]) << i;
+  EXPECT_EQ(log[0].header("X-First"), "1");
+  EXPECT_EQ(log[1].body, "body-b");
+  for (std::size_t i = 1; i < log.size(); ++i) {
+    EXPECT_FALSE(log[i].header("X-First").has_value()) << i;
+    EXPECT_FALSE(log[i].header("Authorization").has_value()) << i;
+  }
+  for (std::size_t i = 2; i < log.size(); ++i) {
+    EXPECT_FALSE(log[i].header("X-Second").has_value()) << i;
+    EXPECT_EQ(log[i].body, "") << i;
+    EXPECT_FALSE(log[i].header("Content-Length").has_value() && log[i].header("Content-Length") != "0") << i;
+  }
+}
+
 TEST_F(NativeFetcherTest, BadHeadersFailBeforeAnythingIsSent) {
   struct Case {
     std::string name, value;
@@ -245,6 +273,26 @@ TEST(NativeFetcherTls, AnchorsThatCannotBeMadeFailEveryExchange) {
     EXPECT_EQ(r.error().http_client()->causes(), std::vector<std::string>{CurlTransport::kTrustFailure});
   }
   EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(NativeFetcherTls, EveryExchangeVerifiesItsPeer) {
+  TestCa trusted_ca;
+  TestCa other_ca;
+  TestServer trusted(trusted_ca);
+  TestServer untrusted(other_ca);
+  trusted.set_reply("GET", "/", Reply{200, "trusted"});
+  untrusted.set_reply("GET", "/", Reply{200, "untrusted"});
+  auto fetcher = fetcher_for(trusted_ca);
+  for (int i = 0; i < 3; ++i) {
+    auto good = fetch(*fetcher, Method::Get, trusted.origin() + "/");
+    ASSERT_TRUE(good.has_value()) << i;
+    EXPECT_EQ(text(good.value()), "trusted");
+    auto bad = fetch(*fetcher, Method::Get, untrusted.origin() + "/");
+    ASSERT_FALSE(bad.has_value()) << i;
+    ASSERT_NE(bad.error().http_client(), nullptr);
+    EXPECT_TRUE(bad.error().http_client()->is_connect()) << i;
+  }
+  EXPECT_TRUE(untrusted.requests().empty());
 }
 
 TEST(NativeFetcherTls, OffersOnlyHttp11) {
