@@ -1,0 +1,203 @@
+// Montgomery kernels with MULX, ADCX and ADOX (BMI2 and ADX): every row of
+// products runs two independent carry chains, CF for the low halves and OF
+// for the high halves, so that the additions of a row do not wait on each
+// other. n is a multiple of 4 (8 for the squaring and the reduction) and at
+// most 128. Working values live in a stack frame; nothing branches on or is
+// addressed by an operand's value.
+#include "crypto/tev-primitives/montgomery_x86_64_macros.h"
+
+.text
+
+// void tev_bn_mulx4x_mont(Limb* r, const Limb* a, const Limb* b,
+//                         const Limb* m, Limb n0, size_t n)
+// r = a*b*R^-1 mod m. Row i adds a*b_i to T, then q*m with q = T_0*n0, and
+// drops the zero low limb. T < 2m between rows.
+TEV_FUNCTION(tev_bn_mulx4x_mont)
+  MUL_FRAME_ENTER
+
+.Lmulx_row:
+  mov (%rbx), %rdx
+  mov %r9, %rcx
+  xor %r13d, %r13d
+.Lmulx_a:
+  MULX_BLOCK %rsi, 0, .Lmulx_a0, .Lmulx_a1, .Lmulx_a2, .Lmulx_a3
+  lea 4(%rcx), %rcx
+  jrcxz .Lmulx_a_top
+  jmp .Lmulx_a
+.Lmulx_a_top:
+  // Columns n and n+1 (T_{n+1} is zero before the row).
+  mov $0, %edi
+  mov (%rbp), %r14
+  adox %r13, %r14
+  adcx %rdi, %r14
+  mov %r14, (%rbp)
+  mov $0, %r14d
+  adox %rdi, %r14
+  adcx %rdi, %r14
+  mov %r14, 8(%rbp)
+
+  mov %r9, %rcx
+  mov (%rbp,%rcx,8), %rdx
+  imul %r8, %rdx
+  xor %r13d, %r13d
+.Lmulx_b:
+  MULX_BLOCK %r15, -8, .Lmulx_b0, .Lmulx_b1, .Lmulx_b2, .Lmulx_b3
+  lea 4(%rcx), %rcx
+  jrcxz .Lmulx_b_top
+  jmp .Lmulx_b
+.Lmulx_b_top:
+  mov $0, %edi
+  mov (%rbp), %r14
+  adox %r13, %r14
+  adcx %rdi, %r14
+  mov %r14, -8(%rbp)
+  mov 8(%rbp), %r14
+  adox %rdi, %r14
+  adcx %rdi, %r14
+  mov %r14, (%rbp)
+
+  lea 8(%rbx), %rbx
+  cmp 16(%rsp), %rbx
+  jne .Lmulx_row
+
+  mov 8(%rsp), %rdi
+  mov (%rbp), %rax
+  FINAL_SUB
+  FRAME_LEAVE
+  ret
+TEV_FUNCTION_END(tev_bn_mulx4x_mont)
+
+// Montgomery reduction of the 2n-limb T at %rbx: row i adds q*m with
+// q = T_i*n0 at T_i; the carry out of column i+n waits in %r14 for the next
+// row's top column. Then the final subtraction of T_n..T_{2n-1} into r.
+// Expects %r9 = n, %r15 = end of m, %r8 = n0, r at 8(%rsp).
+.macro MULX_REDUCE name
+  xor %r14d, %r14d
+  lea (%rbx,%r9,8), %rbp
+  mov %r9, %rdi
+  neg %r9
+.L\name\()_row:
+  mov %r9, %rcx
+  mov (%rbp,%rcx,8), %rdx
+  imul %r8, %rdx
+  xor %r13d, %r13d
+.L\name\()_loop:
+  MULX_BLOCK %r15, 0, .L\name\()_c0, .L\name\()_c1, .L\name\()_c2, .L\name\()_c3
+  lea 4(%rcx), %rcx
+  jrcxz .L\name\()_top
+  jmp .L\name\()_loop
+.L\name\()_top:
+  mov $0, %eax
+  mov (%rbp), %r12
+  adox %r13, %r12
+  adcx %r14, %r12
+  mov %r12, (%rbp)
+  mov $0, %r14d
+  adox %rax, %r14
+  adcx %rax, %r14
+  lea 8(%rbp), %rbp
+  dec %rdi
+  jnz .L\name\()_row
+  mov 8(%rsp), %rdi
+  mov %r14, %rax
+  FINAL_SUB
+.endm
+
+// void tev_bn_sqrx8x_mont(Limb* r, const Limb* a, const Limb* m, Limb n0,
+//                         size_t n)
+// r = a*a*R^-1 mod m: the products a_i*a_j (i < j) once, doubled, plus the
+// squares a_i^2, then the reduction. Frame: 0 old %rsp, 8 r, 64.. T[0..2n-1].
+TEV_FUNCTION(tev_bn_sqrx8x_mont)
+  DOUBLE_FRAME_ENTER
+  lea (%rsi,%r9,8), %rsi
+  SQR_ZERO_T
+
+  // Row i: T_{2i+1..i+n} += a_i * a_{i+1..n-1}; column i+n is new. The row
+  // has L = n-1-i columns and enters its first block of four at column
+  // (-L) mod 4.
+  xor %edi, %edi
+.Lsqrx_row:
+  lea (%rdi,%r9), %rax
+  lea (%rbx,%rax,8), %rbp
+  mov %rdi, %rcx
+  sub %r9, %rcx
+  mov (%rsi,%rcx,8), %rdx
+  inc %rcx
+  mov %rcx, %r14
+  and $3, %r14
+  sub %r14, %rcx
+  xor %r10d, %r10d
+  xor %r11d, %r11d
+  xor %r12d, %r12d
+  xor %r13d, %r13d
+  cmp $2, %r14
+  je .Lsqrx_k2
+  ja .Lsqrx_k3
+  test %r14, %r14
+  jz .Lsqrx_t0
+  xor %eax, %eax
+  jmp .Lsqrx_t1
+.Lsqrx_k2:
+  xor %eax, %eax
+  jmp .Lsqrx_t2
+.Lsqrx_k3:
+  xor %eax, %eax
+  jmp .Lsqrx_t3
+.Lsqrx_loop:
+  MULX_BLOCK %rsi, 0, .Lsqrx_t0, .Lsqrx_t1, .Lsqrx_t2, .Lsqrx_t3
+  lea 4(%rcx), %rcx
+  jrcxz .Lsqrx_row_top
+  jmp .Lsqrx_loop
+.Lsqrx_row_top:
+  mov $0, %eax
+  mov $0, %r14d
+  adox %r13, %r14
+  adcx %rax, %r14
+  mov %r14, (%rbp)
+  inc %rdi
+  lea 1(%rdi), %rax
+  cmp %r9, %rax
+  jb .Lsqrx_row
+
+  // T = 2T + sum a_i^2 * 2^(128 i): the doubling rides on CF, the squares
+  // on OF.
+  mov %r9, %rcx
+  neg %rcx
+  mov %rbx, %rdi
+  xor %eax, %eax
+.Lsqrx_diag:
+  mov (%rsi,%rcx,8), %rdx
+  mulx %rdx, %r10, %r11
+  mov (%rdi), %r12
+  mov 8(%rdi), %r13
+  adcx %r12, %r12
+  adcx %r13, %r13
+  adox %r10, %r12
+  adox %r11, %r13
+  mov %r12, (%rdi)
+  mov %r13, 8(%rdi)
+  mov 8(%rsi,%rcx,8), %rdx
+  mulx %rdx, %r10, %r11
+  mov 16(%rdi), %r12
+  mov 24(%rdi), %r13
+  adcx %r12, %r12
+  adcx %r13, %r13
+  adox %r10, %r12
+  adox %r11, %r13
+  mov %r12, 16(%rdi)
+  mov %r13, 24(%rdi)
+  lea 32(%rdi), %rdi
+  lea 2(%rcx), %rcx
+  jrcxz .Lsqrx_reduce
+  jmp .Lsqrx_diag
+.Lsqrx_reduce:
+  MULX_REDUCE sqrx_red
+  FRAME_LEAVE
+  ret
+TEV_FUNCTION_END(tev_bn_sqrx8x_mont)
+
+// void tev_bn_from_montx8x(Limb* r, const Limb* a, const Limb* m, Limb n0, size_t n)
+// r = a*R^-1 mod m: the reduction of a zero-extended to 2n limbs.
+FROM_MONT_FUNCTION tev_bn_from_montx8x, MULX_REDUCE
+
+.section .note.GNU-stack,"",@progbits
