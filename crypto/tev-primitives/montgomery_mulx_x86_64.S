@@ -19,6 +19,14 @@ TEV_FUNCTION(tev_bn_mulx4x_mont)
   mov (%rbx), %rdx
   mov %r9, %rcx
   xor %r13d, %r13d
+  // Column 0 of the row decides q; it is kept in %rdi, not read back.
+  MULX_COL 0, %r13, %r10, %rsi, 0
+  mov %rax, %rdi
+  MULX_COL 1, %r10, %r11, %rsi, 0
+  MULX_COL 2, %r11, %r12, %rsi, 0
+  MULX_COL 3, %r12, %r13, %rsi, 0
+  lea 4(%rcx), %rcx
+  jrcxz .Lmulx_a_top
 .Lmulx_a:
   MULX_BLOCK %rsi, 0, .Lmulx_a0, .Lmulx_a1, .Lmulx_a2, .Lmulx_a3
   lea 4(%rcx), %rcx
@@ -26,19 +34,19 @@ TEV_FUNCTION(tev_bn_mulx4x_mont)
   jmp .Lmulx_a
 .Lmulx_a_top:
   // Columns n and n+1 (T_{n+1} is zero before the row).
-  mov $0, %edi
+  mov $0, %eax
   mov (%rbp), %r14
   adox %r13, %r14
-  adcx %rdi, %r14
+  adcx %rax, %r14
   mov %r14, (%rbp)
   mov $0, %r14d
-  adox %rdi, %r14
-  adcx %rdi, %r14
+  adox %rax, %r14
+  adcx %rax, %r14
   mov %r14, 8(%rbp)
 
-  mov %r9, %rcx
-  mov (%rbp,%rcx,8), %rdx
+  mov %rdi, %rdx
   imul %r8, %rdx
+  mov %r9, %rcx
   xor %r13d, %r13d
 .Lmulx_b:
   MULX_BLOCK %r15, -8, .Lmulx_b0, .Lmulx_b1, .Lmulx_b2, .Lmulx_b3
@@ -67,39 +75,142 @@ TEV_FUNCTION(tev_bn_mulx4x_mont)
   ret
 TEV_FUNCTION_END(tev_bn_mulx4x_mont)
 
-// Montgomery reduction of the 2n-limb T at %rbx: row i adds q*m with
-// q = T_i*n0 at T_i; the carry out of column i+n waits in %r14 for the next
-// row's top column. Then the final subtraction of T_n..T_{2n-1} into r.
-// Expects %r9 = n, %r15 = end of m, %r8 = n0, r at 8(%rsp).
+// Montgomery reduction of the 2n-limb T at %rbx, two rows per pass: rows i
+// and i+1 add q_i*m at T_i and q_(i+1)*m at T_(i+1) while each block of four
+// limbs of T sits in %r10..%r13. Each row's carry out of a block is folded
+// into one limb (%rdi for row i, %r8 for row i+1): a block of T plus four
+// limbs times q plus that limb stays below 2^320, so the fold cannot carry
+// and leaves CF and OF clear for the next chain. q_(i+1) comes from the
+// block's column 1 once row i has passed it. The carry out of a pair's last
+// column waits at 32(%rsp) for the next pair. Then the final subtraction of
+// T_n..T_(2n-1) into r. Expects %r9 = n, %r15 = end of m, %r8 = n0, r at
+// 8(%rsp); 16..56(%rsp) are free. Clobbers every register but %rsp.
 .macro MULX_REDUCE name
-  xor %r14d, %r14d
+  mov %r8, 16(%rsp)
+  movq $0, 32(%rsp)
+  mov %r9, %rax
+  shr $1, %rax
+  mov %rax, 40(%rsp)
   lea (%rbx,%r9,8), %rbp
-  mov %r9, %rdi
   neg %r9
-.L\name\()_row:
-  mov %r9, %rcx
-  mov (%rbp,%rcx,8), %rdx
-  imul %r8, %rdx
-  xor %r13d, %r13d
+  mov %r9, 48(%rsp)
+.L\name\()_pair:
+  mov 48(%rsp), %rcx
+  mov 0(%rbp,%rcx,8), %r10
+  mov 8(%rbp,%rcx,8), %r11
+  mov 16(%rbp,%rcx,8), %r12
+  mov 24(%rbp,%rcx,8), %r13
+  mov %r10, %rdx
+  imul 16(%rsp), %rdx
+  mov %rdx, 24(%rsp)
+  xor %r9d, %r9d
+  mulx 0(%r15,%rcx,8), %rax, %rbx
+  adcx %rax, %r10
+  adox %r9, %r10
+  mulx 8(%r15,%rcx,8), %rax, %rsi
+  adcx %rax, %r11
+  adox %rbx, %r11
+  mulx 16(%r15,%rcx,8), %rax, %rbx
+  adcx %rax, %r12
+  adox %rsi, %r12
+  mulx 24(%r15,%rcx,8), %rax, %rdi
+  adcx %rax, %r13
+  adox %rbx, %r13
+  adcx %r9, %rdi
+  adox %r9, %rdi
+  mov %r11, %rdx
+  imul 16(%rsp), %rdx
+  mov %rdx, %r14
+  xor %r9d, %r9d
+  mulx 0(%r15,%rcx,8), %rax, %rbx
+  adcx %rax, %r11
+  adox %r9, %r11
+  mulx 8(%r15,%rcx,8), %rax, %rsi
+  adcx %rax, %r12
+  adox %rbx, %r12
+  mulx 16(%r15,%rcx,8), %rax, %r8
+  adcx %rax, %r13
+  adox %rsi, %r13
+  adcx %r9, %r8
+  adox %r9, %r8
+  mov %r10, 0(%rbp,%rcx,8)
+  mov %r11, 8(%rbp,%rcx,8)
+  mov %r12, 16(%rbp,%rcx,8)
+  mov %r13, 24(%rbp,%rcx,8)
+  add $4, %rcx
+  jz .L\name\()_tail
 .L\name\()_loop:
-  MULX_BLOCK %r15, 0, .L\name\()_c0, .L\name\()_c1, .L\name\()_c2, .L\name\()_c3
-  lea 4(%rcx), %rcx
-  jrcxz .L\name\()_top
-  jmp .L\name\()_loop
-.L\name\()_top:
-  mov $0, %eax
-  mov (%rbp), %r12
-  adox %r13, %r12
-  adcx %r14, %r12
-  mov %r12, (%rbp)
-  mov $0, %r14d
-  adox %rax, %r14
-  adcx %rax, %r14
-  lea 8(%rbp), %rbp
-  dec %rdi
-  jnz .L\name\()_row
+  mov 0(%rbp,%rcx,8), %r10
+  mov 8(%rbp,%rcx,8), %r11
+  mov 16(%rbp,%rcx,8), %r12
+  mov 24(%rbp,%rcx,8), %r13
+  mov 24(%rsp), %rdx
+  mulx 0(%r15,%rcx,8), %rax, %rbx
+  adcx %rax, %r10
+  adox %rdi, %r10
+  mulx 8(%r15,%rcx,8), %rax, %rsi
+  adcx %rax, %r11
+  adox %rbx, %r11
+  mulx 16(%r15,%rcx,8), %rax, %rbx
+  adcx %rax, %r12
+  adox %rsi, %r12
+  mulx 24(%r15,%rcx,8), %rax, %rdi
+  adcx %rax, %r13
+  adox %rbx, %r13
+  adcx %r9, %rdi
+  adox %r9, %rdi
+  mov %r14, %rdx
+  mulx -8(%r15,%rcx,8), %rax, %rbx
+  adcx %rax, %r10
+  adox %r8, %r10
+  mulx 0(%r15,%rcx,8), %rax, %rsi
+  adcx %rax, %r11
+  adox %rbx, %r11
+  mulx 8(%r15,%rcx,8), %rax, %rbx
+  adcx %rax, %r12
+  adox %rsi, %r12
+  mulx 16(%r15,%rcx,8), %rax, %r8
+  adcx %rax, %r13
+  adox %rbx, %r13
+  adcx %r9, %r8
+  adox %r9, %r8
+  mov %r10, 0(%rbp,%rcx,8)
+  mov %r11, 8(%rbp,%rcx,8)
+  mov %r12, 16(%rbp,%rcx,8)
+  mov %r13, 24(%rbp,%rcx,8)
+  add $4, %rcx
+  jnz .L\name\()_loop
+.L\name\()_tail:
+  // Column i+n: the two rows' folded carries, the low half of
+  // m_(n-1)*q_(i+1) and the previous pair's carry; column i+n+1: the high
+  // half and the carries of column i+n.
+  mov %r14, %rdx
+  mulx -8(%r15), %rax, %rbx
+  mov (%rbp), %r10
+  xor %r13d, %r13d
+  add %rdi, %r10
+  adc $0, %r13
+  add %rax, %r10
+  adc $0, %r13
+  add %r8, %r10
+  adc $0, %r13
+  add 32(%rsp), %r10
+  adc $0, %r13
+  mov %r10, (%rbp)
+  mov 8(%rbp), %r11
+  xor %r12d, %r12d
+  add %rbx, %r11
+  adc $0, %r12
+  add %r13, %r11
+  adc $0, %r12
+  mov %r11, 8(%rbp)
+  mov %r12, 32(%rsp)
+  lea 16(%rbp), %rbp
+  decq 40(%rsp)
+  jnz .L\name\()_pair
+  mov 48(%rsp), %r9
   mov 8(%rsp), %rdi
-  mov %r14, %rax
+  mov 32(%rsp), %rax
   FINAL_SUB
 .endm
 
