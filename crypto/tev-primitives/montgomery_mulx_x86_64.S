@@ -10,64 +10,58 @@
 
 // void tev_bn_mulx4x_mont(Limb* r, const Limb* a, const Limb* b,
 //                         const Limb* m, Limb n0, size_t n)
-// r = a*b*R^-1 mod m. Row i adds a*b_i to T, then q*m with q = T_0*n0, and
-// drops the zero low limb. T < 2m between rows.
+// r = a*b*R^-1 mod m. Row i adds a*b_i and q*m (q = T_0*n0, taken from the
+// first block once a*b_i has passed it) to T block by block, with the block
+// in %r10..%r13 and each product's carry folded into one limb (%rdi for
+// a*b_i, %r8 for q*m), and stores the block one limb down, dropping the zero
+// low limb. T < 2m between rows. Stack: 24 b_i's address, 32 n0, 40 q,
+// 48 b_i, 56 -n.
 TEV_FUNCTION(tev_bn_mulx4x_mont)
   MUL_FRAME_ENTER
-
+  mov %rbx, 24(%rsp)
+  mov %r8, 32(%rsp)
+  mov %r9, 56(%rsp)
 .Lmulx_row:
-  mov (%rbx), %rdx
-  mov %r9, %rcx
-  xor %r13d, %r13d
-  // Column 0 of the row decides q; it is kept in %rdi, not read back.
-  MULX_COL 0, %r13, %r10, %rsi, 0
-  mov %rax, %rdi
-  MULX_COL 1, %r10, %r11, %rsi, 0
-  MULX_COL 2, %r11, %r12, %rsi, 0
-  MULX_COL 3, %r12, %r13, %rsi, 0
-  lea 4(%rcx), %rcx
-  jrcxz .Lmulx_a_top
-.Lmulx_a:
-  MULX_BLOCK %rsi, 0, .Lmulx_a0, .Lmulx_a1, .Lmulx_a2, .Lmulx_a3
-  lea 4(%rcx), %rcx
-  jrcxz .Lmulx_a_top
-  jmp .Lmulx_a
-.Lmulx_a_top:
-  // Columns n and n+1 (T_{n+1} is zero before the row).
-  mov $0, %eax
-  mov (%rbp), %r14
-  adox %r13, %r14
-  adcx %rax, %r14
-  mov %r14, (%rbp)
-  mov $0, %r14d
-  adox %rax, %r14
-  adcx %rax, %r14
-  mov %r14, 8(%rbp)
-
-  mov %rdi, %rdx
-  imul %r8, %rdx
-  mov %r9, %rcx
-  xor %r13d, %r13d
-.Lmulx_b:
-  MULX_BLOCK %r15, -8, .Lmulx_b0, .Lmulx_b1, .Lmulx_b2, .Lmulx_b3
-  lea 4(%rcx), %rcx
-  jrcxz .Lmulx_b_top
-  jmp .Lmulx_b
-.Lmulx_b_top:
-  mov $0, %edi
-  mov (%rbp), %r14
-  adox %r13, %r14
-  adcx %rdi, %r14
-  mov %r14, -8(%rbp)
-  mov 8(%rbp), %r14
-  adox %rdi, %r14
-  adcx %rdi, %r14
-  mov %r14, (%rbp)
-
-  lea 8(%rbx), %rbx
-  cmp 16(%rsp), %rbx
+  mov 24(%rsp), %rax
+  mov (%rax), %rdx
+  mov %rdx, 48(%rsp)
+  mov 56(%rsp), %rcx
+  LOAD4 0
+  xor %r9d, %r9d
+  MULX_ROW4 %rsi, 0, %r9, %rdi, %rbx, %r14
+  mov %r10, %rdx
+  imul 32(%rsp), %rdx
+  mov %rdx, 40(%rsp)
+  xor %r9d, %r9d
+  MULX_ROW4 %r15, 0, %r9, %r8, %rbx, %r14
+  STORE4 -8
+  add $4, %rcx
+  jz .Lmulx_top
+.Lmulx_block:
+  LOAD4 0
+  mov 48(%rsp), %rdx
+  MULX_ROW4 %rsi, 0, %rdi, %rdi, %rbx, %r14
+  mov 40(%rsp), %rdx
+  MULX_ROW4 %r15, 0, %r8, %r8, %rbx, %r14
+  STORE4 -8
+  add $4, %rcx
+  jnz .Lmulx_block
+.Lmulx_top:
+  // Column n: T_n and both folded carries; its carry is the new top limb.
+  mov (%rbp), %r10
+  xor %r11d, %r11d
+  add %rdi, %r10
+  adc $0, %r11
+  add %r8, %r10
+  adc $0, %r11
+  mov %r10, -8(%rbp)
+  mov %r11, (%rbp)
+  addq $8, 24(%rsp)
+  mov 24(%rsp), %rax
+  cmp 16(%rsp), %rax
   jne .Lmulx_row
 
+  mov 56(%rsp), %r9
   mov 8(%rsp), %rdi
   mov (%rbp), %rax
   FINAL_SUB
@@ -96,35 +90,19 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   mov %r9, 48(%rsp)
 .L\name\()_pair:
   mov 48(%rsp), %rcx
-  mov 0(%rbp,%rcx,8), %r10
-  mov 8(%rbp,%rcx,8), %r11
-  mov 16(%rbp,%rcx,8), %r12
-  mov 24(%rbp,%rcx,8), %r13
+  LOAD4 0
   mov %r10, %rdx
   imul 16(%rsp), %rdx
   mov %rdx, 24(%rsp)
   xor %r9d, %r9d
-  mulx 0(%r15,%rcx,8), %rax, %rbx
-  adcx %rax, %r10
-  adox %r9, %r10
-  mulx 8(%r15,%rcx,8), %rax, %rsi
-  adcx %rax, %r11
-  adox %rbx, %r11
-  mulx 16(%r15,%rcx,8), %rax, %rbx
-  adcx %rax, %r12
-  adox %rsi, %r12
-  mulx 24(%r15,%rcx,8), %rax, %rdi
-  adcx %rax, %r13
-  adox %rbx, %r13
-  adcx %r9, %rdi
-  adox %r9, %rdi
+  MULX_ROW4 %r15, 0, %r9, %rdi, %rbx, %rsi
+  // Row i+1 starts at column 1 of the block.
   mov %r11, %rdx
   imul 16(%rsp), %rdx
   mov %rdx, %r14
   xor %r9d, %r9d
   mulx 0(%r15,%rcx,8), %rax, %rbx
   adcx %rax, %r11
-  adox %r9, %r11
   mulx 8(%r15,%rcx,8), %rax, %rsi
   adcx %rax, %r12
   adox %rbx, %r12
@@ -133,51 +111,16 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   adox %rsi, %r13
   adcx %r9, %r8
   adox %r9, %r8
-  mov %r10, 0(%rbp,%rcx,8)
-  mov %r11, 8(%rbp,%rcx,8)
-  mov %r12, 16(%rbp,%rcx,8)
-  mov %r13, 24(%rbp,%rcx,8)
+  STORE4 0
   add $4, %rcx
   jz .L\name\()_tail
 .L\name\()_loop:
-  mov 0(%rbp,%rcx,8), %r10
-  mov 8(%rbp,%rcx,8), %r11
-  mov 16(%rbp,%rcx,8), %r12
-  mov 24(%rbp,%rcx,8), %r13
+  LOAD4 0
   mov 24(%rsp), %rdx
-  mulx 0(%r15,%rcx,8), %rax, %rbx
-  adcx %rax, %r10
-  adox %rdi, %r10
-  mulx 8(%r15,%rcx,8), %rax, %rsi
-  adcx %rax, %r11
-  adox %rbx, %r11
-  mulx 16(%r15,%rcx,8), %rax, %rbx
-  adcx %rax, %r12
-  adox %rsi, %r12
-  mulx 24(%r15,%rcx,8), %rax, %rdi
-  adcx %rax, %r13
-  adox %rbx, %r13
-  adcx %r9, %rdi
-  adox %r9, %rdi
+  MULX_ROW4 %r15, 0, %rdi, %rdi, %rbx, %rsi
   mov %r14, %rdx
-  mulx -8(%r15,%rcx,8), %rax, %rbx
-  adcx %rax, %r10
-  adox %r8, %r10
-  mulx 0(%r15,%rcx,8), %rax, %rsi
-  adcx %rax, %r11
-  adox %rbx, %r11
-  mulx 8(%r15,%rcx,8), %rax, %rbx
-  adcx %rax, %r12
-  adox %rsi, %r12
-  mulx 16(%r15,%rcx,8), %rax, %r8
-  adcx %rax, %r13
-  adox %rbx, %r13
-  adcx %r9, %r8
-  adox %r9, %r8
-  mov %r10, 0(%rbp,%rcx,8)
-  mov %r11, 8(%rbp,%rcx,8)
-  mov %r12, 16(%rbp,%rcx,8)
-  mov %r13, 24(%rbp,%rcx,8)
+  MULX_ROW4 %r15, -8, %r8, %r8, %rbx, %rsi
+  STORE4 0
   add $4, %rcx
   jnz .L\name\()_loop
 .L\name\()_tail:

@@ -44,10 +44,10 @@
 .endm
 
 // Frame of the multiplications f(r, a, b, m, n0, n): 0 old %rsp, 8 r,
-// 16 end of b, 32.. T[-1..n+1], with T_0..T_{n+1} = 0. Leaves %rsi = end of
-// a, %rbx = b, %r15 = end of m, %rbp = &T_n, %r8 = n0, %r9 = -n.
+// 16 end of b, 24..56 free, 64.. T[-1..n+1], with T_0..T_{n+1} = 0. Leaves
+// %rsi = end of a, %rbx = b, %r15 = end of m, %rbp = &T_n, %r8 = n0, %r9 = -n.
 .macro MUL_FRAME_ENTER
-  lea 64(,%r9,8), %r10
+  lea 128(,%r9,8), %r10
   FRAME_ENTER %r10
   mov %rdi, 8(%rsp)
   lea (%rdx,%r9,8), %rax
@@ -55,7 +55,7 @@
   mov %rdx, %rbx
   lea (%rsi,%r9,8), %rsi
   lea (%rcx,%r9,8), %r15
-  lea 40(%rsp,%r9,8), %rbp
+  lea 72(%rsp,%r9,8), %rbp
   neg %r9
   xor %eax, %eax
   mov %r9, %rcx
@@ -116,6 +116,44 @@ TEV_FUNCTION(\name)
 TEV_FUNCTION_END(\name)
 .endm
 
+// Four limbs of T held in %r10..%r13, at `off` bytes from the row's
+// position %rcx in the window ending at %rbp.
+.macro LOAD4 off
+  mov \off(%rbp,%rcx,8), %r10
+  mov \off+8(%rbp,%rcx,8), %r11
+  mov \off+16(%rbp,%rcx,8), %r12
+  mov \off+24(%rbp,%rcx,8), %r13
+.endm
+.macro STORE4 off
+  mov %r10, \off(%rbp,%rcx,8)
+  mov %r11, \off+8(%rbp,%rcx,8)
+  mov %r12, \off+16(%rbp,%rcx,8)
+  mov %r13, \off+24(%rbp,%rcx,8)
+.endm
+
+// The four limbs %r10..%r13 += s * %rdx + cin, s being the four limbs at
+// `off` bytes from %rcx in the array ending at `src`; the carry out of the
+// block is folded into one limb, `cout` (which may be cin). A block of four
+// limbs plus four limbs times one plus one limb stays below 2^320, so the
+// fold never carries and CF and OF end clear. Needs %r9 = 0 and CF, OF clear;
+// h0 and h1 are scratch.
+.macro MULX_ROW4 src, off, cin, cout, h0, h1
+  mulx \off(\src,%rcx,8), %rax, \h0
+  adcx %rax, %r10
+  adox \cin, %r10
+  mulx \off+8(\src,%rcx,8), %rax, \h1
+  adcx %rax, %r11
+  adox \h0, %r11
+  mulx \off+16(\src,%rcx,8), %rax, \h0
+  adcx %rax, %r12
+  adox \h1, %r12
+  mulx \off+24(\src,%rcx,8), %rax, \cout
+  adcx %rax, %r13
+  adox \h0, %r13
+  adcx %r9, \cout
+  adox %r9, \cout
+.endm
+
 // One column of a row T += s * %rdx with MULX: the low half of s_j * %rdx
 // joins column j through the CF chain (ADCX), the high half of the previous
 // product joins it through the OF chain (ADOX). `hin` holds the previous
@@ -169,18 +207,11 @@ TEV_FUNCTION_END(\name)
   mov %r9, %rcx
   clc
 1:
-  mov 0(%rbp,%rcx,8), %rdx
-  sbb 0(%r15,%rcx,8), %rdx
-  mov %rdx, 0(%r10,%rcx,8)
-  mov 8(%rbp,%rcx,8), %rdx
-  sbb 8(%r15,%rcx,8), %rdx
-  mov %rdx, 8(%r10,%rcx,8)
-  mov 16(%rbp,%rcx,8), %rdx
-  sbb 16(%r15,%rcx,8), %rdx
-  mov %rdx, 16(%r10,%rcx,8)
-  mov 24(%rbp,%rcx,8), %rdx
-  sbb 24(%r15,%rcx,8), %rdx
-  mov %rdx, 24(%r10,%rcx,8)
+  .irp off, 0, 8, 16, 24
+  mov \off(%rbp,%rcx,8), %rdx
+  sbb \off(%r15,%rcx,8), %rdx
+  mov %rdx, \off(%r10,%rcx,8)
+  .endr
   lea 4(%rcx), %rcx
   jrcxz 2f
   jmp 1b
@@ -189,13 +220,15 @@ TEV_FUNCTION_END(\name)
   sbb $0, %rax
   mov %r9, %rcx
 3:
-  mov 0(%r10,%rcx,8), %rdx
-  mov 0(%rbp,%rcx,8), %r11
+  .irp off, 0, 8, 16, 24
+  mov \off(%r10,%rcx,8), %rdx
+  mov \off(%rbp,%rcx,8), %r11
   xor %rdx, %r11
   and %rax, %r11
   xor %r11, %rdx
-  mov %rdx, 0(%r10,%rcx,8)
-  inc %rcx
+  mov %rdx, \off(%r10,%rcx,8)
+  .endr
+  add $4, %rcx
   jnz 3b
 .endm
 
