@@ -69,6 +69,36 @@ TEV_FUNCTION(tev_bn_mulx4x_mont)
   ret
 TEV_FUNCTION_END(tev_bn_mulx4x_mont)
 
+// The last two columns of a two-row pass (%rcx = 0, %rbp at the first):
+// column 0 takes both rows' folded carries (%rdi, %r8), the low half of the
+// second row's product with the source's last limb (`src` ends the source)
+// and the previous pass's carry at 32(%rsp); column 1 the high half and the
+// carries of column 0. Its own carry goes to 32(%rsp). Multiplier of the
+// second row in %r14.
+.macro PAIR_TAIL src
+  mov %r14, %rdx
+  mulx -8(\src), %rax, %rbx
+  mov (%rbp), %r10
+  xor %r13d, %r13d
+  add %rdi, %r10
+  adc $0, %r13
+  add %rax, %r10
+  adc $0, %r13
+  add %r8, %r10
+  adc $0, %r13
+  add 32(%rsp), %r10
+  adc $0, %r13
+  mov %r10, (%rbp)
+  mov 8(%rbp), %r11
+  xor %r12d, %r12d
+  add %rbx, %r11
+  adc $0, %r12
+  add %r13, %r11
+  adc $0, %r12
+  mov %r11, 8(%rbp)
+  mov %r12, 32(%rsp)
+.endm
+
 // Montgomery reduction of the 2n-limb T at %rbx, two rows per pass: rows i
 // and i+1 add q_i*m at T_i and q_(i+1)*m at T_(i+1) while each block of four
 // limbs of T sits in %r10..%r13. Each row's carry out of a block is folded
@@ -127,27 +157,7 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   // Column i+n: the two rows' folded carries, the low half of
   // m_(n-1)*q_(i+1) and the previous pair's carry; column i+n+1: the high
   // half and the carries of column i+n.
-  mov %r14, %rdx
-  mulx -8(%r15), %rax, %rbx
-  mov (%rbp), %r10
-  xor %r13d, %r13d
-  add %rdi, %r10
-  adc $0, %r13
-  add %rax, %r10
-  adc $0, %r13
-  add %r8, %r10
-  adc $0, %r13
-  add 32(%rsp), %r10
-  adc $0, %r13
-  mov %r10, (%rbp)
-  mov 8(%rbp), %r11
-  xor %r12d, %r12d
-  add %rbx, %r11
-  adc $0, %r12
-  add %r13, %r11
-  adc $0, %r12
-  mov %r11, 8(%rbp)
-  mov %r12, 32(%rsp)
+  PAIR_TAIL %r15
   lea 16(%rbp), %rbp
   decq 40(%rsp)
   jnz .L\name\()_pair
@@ -160,58 +170,127 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
 // void tev_bn_sqrx8x_mont(Limb* r, const Limb* a, const Limb* m, Limb n0,
 //                         size_t n)
 // r = a*a*R^-1 mod m: the products a_i*a_j (i < j) once, doubled, plus the
-// squares a_i^2, then the reduction. Frame: 0 old %rsp, 8 r, 64.. T[0..2n-1].
+// squares a_i^2, then the reduction. The products come in two steps. First,
+// within each block of four limbs a_4I..a_4I+3, the six products are summed
+// in registers and written to T_8I..T_8I+7 (which they fill exactly, so T
+// needs no zeroing). Then, for each block I but the last, two passes of two
+// rows each: rows 4I, 4I+1 and rows 4I+2, 4I+3 times a_4I+4..a_n-1, in the
+// two-row form of the reduction. The carry out of a pass's last column waits
+// at 32(%rsp) for the next pass, whose last columns lie two further up; the
+// last one ripples into T_2n-4..T_2n-1.
+// Frame: 16 n0, 24 the first row's multiplier, 32 carry between passes,
+// 64 the first row of the pass, 72 T, 80 end of m, 88 n.
 TEV_FUNCTION(tev_bn_sqrx8x_mont)
   DOUBLE_FRAME_ENTER
   lea (%rsi,%r9,8), %rsi
-  SQR_ZERO_T
+  mov %r8, 16(%rsp)
+  mov %rbx, 72(%rsp)
+  mov %r15, 80(%rsp)
+  mov %r9, 88(%rsp)
 
-  // Row i: T_{2i+1..i+n} += a_i * a_{i+1..n-1}; column i+n is new. The row
-  // has L = n-1-i columns and enters its first block of four at column
-  // (-L) mod 4.
-  xor %edi, %edi
-.Lsqrx_row:
-  lea (%rdi,%r9), %rax
-  lea (%rbx,%rax,8), %rbp
-  mov %rdi, %rcx
-  sub %r9, %rcx
-  mov (%rsi,%rcx,8), %rdx
-  inc %rcx
-  mov %rcx, %r14
-  and $3, %r14
-  sub %r14, %rcx
-  xor %r10d, %r10d
-  xor %r11d, %r11d
-  xor %r12d, %r12d
-  xor %r13d, %r13d
-  cmp $2, %r14
-  je .Lsqrx_k2
-  ja .Lsqrx_k3
-  test %r14, %r14
-  jz .Lsqrx_t0
-  xor %eax, %eax
-  jmp .Lsqrx_t1
-.Lsqrx_k2:
-  xor %eax, %eax
-  jmp .Lsqrx_t2
-.Lsqrx_k3:
-  xor %eax, %eax
-  jmp .Lsqrx_t3
-.Lsqrx_loop:
-  MULX_BLOCK %rsi, 0, .Lsqrx_t0, .Lsqrx_t1, .Lsqrx_t2, .Lsqrx_t3
+  // The products within each block of four limbs.
+  mov %rsi, %r15
+  lea (,%r9,8), %rax
+  sub %rax, %r15
+  mov %rbx, %rbp
+.Lsqrx_block:
+  mov 0(%r15), %rdx
+  mulx 8(%r15), %r10, %r11
+  mulx 16(%r15), %rax, %r12
+  mulx 24(%r15), %r14, %r13
+  add %rax, %r11
+  adc %r14, %r12
+  adc $0, %r13
+  mov 8(%r15), %rdx
+  mulx 16(%r15), %rax, %r14
+  mulx 24(%r15), %rcx, %rdi
+  add %rcx, %r14
+  adc $0, %rdi
+  mov 16(%r15), %rdx
+  mulx 24(%r15), %rcx, %r8
+  add %rax, %r12
+  adc %r14, %r13
+  adc %rcx, %rdi
+  adc $0, %r8
+  movq $0, 0(%rbp)
+  mov %r10, 8(%rbp)
+  mov %r11, 16(%rbp)
+  mov %r12, 24(%rbp)
+  mov %r13, 32(%rbp)
+  mov %rdi, 40(%rbp)
+  mov %r8, 48(%rbp)
+  movq $0, 56(%rbp)
+  lea 32(%r15), %r15
+  lea 64(%rbp), %rbp
+  cmp %rsi, %r15
+  jne .Lsqrx_block
+
+  // The passes: rows b, b+1 for b = 0, 2, ..., n-6.
+  movq $0, 32(%rsp)
+  movq $0, 64(%rsp)
+.Lsqrx_pass:
+  mov 64(%rsp), %rax
+  mov 88(%rsp), %r9
+  // First column: a_S with S = (b rounded down to 4) + 4; %rcx = S - n.
+  mov %rax, %rcx
+  and $-4, %rcx
   lea 4(%rcx), %rcx
-  jrcxz .Lsqrx_row_top
-  jmp .Lsqrx_loop
-.Lsqrx_row_top:
-  mov $0, %eax
-  mov $0, %r14d
-  adox %r13, %r14
-  adcx %rax, %r14
-  mov %r14, (%rbp)
-  inc %rdi
-  lea 1(%rdi), %rax
-  cmp %r9, %rax
-  jb .Lsqrx_row
+  sub %r9, %rcx
+  // Window end: T + 8(b + n); multipliers a_b and a_b+1.
+  lea (%rax,%r9), %rbp
+  shl $3, %rbp
+  add 72(%rsp), %rbp
+  sub %r9, %rax
+  mov (%rsi,%rax,8), %rdx
+  mov %rdx, 24(%rsp)
+  mov 8(%rsi,%rax,8), %r14
+  LOAD4 0
+  xor %r9d, %r9d
+  MULX_ROW4 %rsi, 0, %r9, %rdi, %rbx, %r15
+  // Row b+1 starts at column 1 of the first block (its product with
+  // a_S-1 lies within a block, done above).
+  mov %r14, %rdx
+  mulx 0(%rsi,%rcx,8), %rax, %rbx
+  adcx %rax, %r11
+  mulx 8(%rsi,%rcx,8), %rax, %r15
+  adcx %rax, %r12
+  adox %rbx, %r12
+  mulx 16(%rsi,%rcx,8), %rax, %r8
+  adcx %rax, %r13
+  adox %r15, %r13
+  adcx %r9, %r8
+  adox %r9, %r8
+  STORE4 0
+  add $4, %rcx
+  jz .Lsqrx_pass_tail
+.Lsqrx_pass_loop:
+  LOAD4 0
+  mov 24(%rsp), %rdx
+  MULX_ROW4 %rsi, 0, %rdi, %rdi, %rbx, %r15
+  mov %r14, %rdx
+  MULX_ROW4 %rsi, -8, %r8, %r8, %rbx, %r15
+  STORE4 0
+  add $4, %rcx
+  jnz .Lsqrx_pass_loop
+.Lsqrx_pass_tail:
+  PAIR_TAIL %rsi
+  addq $2, 64(%rsp)
+  mov 88(%rsp), %rax
+  sub $4, %rax
+  cmp %rax, 64(%rsp)
+  jne .Lsqrx_pass
+  // The last pass's carry into T_2n-4..T_2n-1.
+  mov 72(%rsp), %rbx
+  mov 88(%rsp), %r9
+  lea (%rbx,%r9,8), %rax
+  lea (%rax,%r9,8), %rax
+  mov 32(%rsp), %rdx
+  add %rdx, -32(%rax)
+  adcq $0, -24(%rax)
+  adcq $0, -16(%rax)
+  adcq $0, -8(%rax)
+  mov 80(%rsp), %r15
+  mov 16(%rsp), %r8
 
   // T = 2T + sum a_i^2 * 2^(128 i): the doubling rides on CF, the squares
   // on OF.

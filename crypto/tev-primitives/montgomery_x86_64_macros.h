@@ -1,9 +1,9 @@
 // Assembler macros shared by the x86-64 Montgomery kernels (included by the
 // .S files only). Register conventions inside a kernel:
-//   %rbp  end of the destination window of the running row (T_end)
+//   %rbp  end of the window of T the running row adds into
 //   %rcx  negative limb index into the row, stepped by 4
-//   %r15  end of the modulus m
-//   %r9   -n
+//   %r15  end of the modulus m (or of the source of a row)
+//   %r9   -n, or zero inside the MULX rows
 //   %rdi  the result pointer (when FINAL_SUB runs)
 // Every loop bound and address depends on n and on the row number only.
 #ifndef TEV_CRYPTO_TEV_PRIMITIVES_MONTGOMERY_X86_64_MACROS_H_
@@ -68,17 +68,17 @@
 .endm
 
 // Frame of the double-width kernels f(r, a, m, n0, n): 0 old %rsp, 8 r,
-// 64.. T[0..2n-1]. Leaves %r9 = n, %r8 = n0, %r15 = end of m, %rbx = T.
+// 16..120 free, 128.. T[0..2n-1]. Leaves %r9 = n, %r8 = n0, %r15 = end of m, %rbx = T.
 .macro DOUBLE_FRAME_ENTER
   mov %rcx, %r11
   lea 128(,%r8,8), %r10
-  lea (%r10,%r8,8), %r10
+  lea 64(%r10,%r8,8), %r10
   FRAME_ENTER %r10
   mov %rdi, 8(%rsp)
   mov %r8, %r9
   mov %r11, %r8
   lea (%rdx,%r9,8), %r15
-  lea 64(%rsp), %rbx
+  lea 128(%rsp), %rbx
 .endm
 
 // T_0..T_{n-1} = 0 and T_{2n-1} = 0 for a squaring: row 0 adds into the low
@@ -152,27 +152,6 @@ TEV_FUNCTION_END(\name)
   adox \h0, %r13
   adcx %r9, \cout
   adox %r9, \cout
-.endm
-
-// One column of a row T += s * %rdx with MULX: the low half of s_j * %rdx
-// joins column j through the CF chain (ADCX), the high half of the previous
-// product joins it through the OF chain (ADOX). `hin` holds the previous
-// high half, `hout` receives this one. The column is stored `dst` bytes off
-// its own slot (-8 stores it one limb down, which divides the row by 2^64).
-.macro MULX_COL p, hin, hout, src, dst
-  mulx \p*8(\src,%rcx,8), %rax, \hout
-  adcx \p*8(%rbp,%rcx,8), %rax
-  adox \hin, %rax
-  mov %rax, \p*8+\dst(%rbp,%rcx,8)
-.endm
-
-// Four columns; the high halves rotate through %r10..%r13, so that a row
-// whose length is no multiple of 4 can enter at column 1, 2 or 3.
-.macro MULX_BLOCK src, dst, l0, l1, l2, l3
-\l0: MULX_COL 0, %r13, %r10, \src, \dst
-\l1: MULX_COL 1, %r10, %r11, \src, \dst
-\l2: MULX_COL 2, %r11, %r12, \src, \dst
-\l3: MULX_COL 3, %r12, %r13, \src, \dst
 .endm
 
 // One column of a row T += s * %r13 with MUL: %r12 carries the high limb
