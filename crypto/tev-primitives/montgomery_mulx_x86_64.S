@@ -99,6 +99,39 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   mov %r12, 32(%rsp)
 .endm
 
+// The rest of a two-row pass once the first row has done the first block
+// (multipliers: the first row's at 24(%rsp), the second's in %r14; %r9 = 0,
+// CF and OF clear): the second row from column 1 of the first block, the
+// remaining blocks, and the last two columns. `src` ends the source; h1 is
+// scratch besides %rbx.
+.macro PAIR_PASS_REST name, src, h1
+  mov %r14, %rdx
+  mulx 0(\src,%rcx,8), %rax, %rbx
+  adcx %rax, %r11
+  mulx 8(\src,%rcx,8), %rax, \h1
+  adcx %rax, %r12
+  adox %rbx, %r12
+  mulx 16(\src,%rcx,8), %rax, %r8
+  adcx %rax, %r13
+  adox \h1, %r13
+  adcx %r9, %r8
+  adox %r9, %r8
+  STORE4 0
+  add $4, %rcx
+  jz .L\name\()_tail
+.L\name\()_loop:
+  LOAD4 0
+  mov 24(%rsp), %rdx
+  MULX_ROW4 \src, 0, %rdi, %rdi, %rbx, \h1
+  mov %r14, %rdx
+  MULX_ROW4 \src, -8, %r8, %r8, %rbx, \h1
+  STORE4 0
+  add $4, %rcx
+  jnz .L\name\()_loop
+.L\name\()_tail:
+  PAIR_TAIL \src
+.endm
+
 // Montgomery reduction of the 2n-limb T at %rbx, two rows per pass: rows i
 // and i+1 add q_i*m at T_i and q_(i+1)*m at T_(i+1) while each block of four
 // limbs of T sits in %r10..%r13. Each row's carry out of a block is folded
@@ -131,33 +164,7 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   imul 16(%rsp), %rdx
   mov %rdx, %r14
   xor %r9d, %r9d
-  mulx 0(%r15,%rcx,8), %rax, %rbx
-  adcx %rax, %r11
-  mulx 8(%r15,%rcx,8), %rax, %rsi
-  adcx %rax, %r12
-  adox %rbx, %r12
-  mulx 16(%r15,%rcx,8), %rax, %r8
-  adcx %rax, %r13
-  adox %rsi, %r13
-  adcx %r9, %r8
-  adox %r9, %r8
-  STORE4 0
-  add $4, %rcx
-  jz .L\name\()_tail
-.L\name\()_loop:
-  LOAD4 0
-  mov 24(%rsp), %rdx
-  MULX_ROW4 %r15, 0, %rdi, %rdi, %rbx, %rsi
-  mov %r14, %rdx
-  MULX_ROW4 %r15, -8, %r8, %r8, %rbx, %rsi
-  STORE4 0
-  add $4, %rcx
-  jnz .L\name\()_loop
-.L\name\()_tail:
-  // Column i+n: the two rows' folded carries, the low half of
-  // m_(n-1)*q_(i+1) and the previous pair's carry; column i+n+1: the high
-  // half and the carries of column i+n.
-  PAIR_TAIL %r15
+  PAIR_PASS_REST \name, %r15, %rsi
   lea 16(%rbp), %rbp
   decq 40(%rsp)
   jnz .L\name\()_pair
@@ -249,31 +256,7 @@ TEV_FUNCTION(tev_bn_sqrx8x_mont)
   MULX_ROW4 %rsi, 0, %r9, %rdi, %rbx, %r15
   // Row b+1 starts at column 1 of the first block (its product with
   // a_S-1 lies within a block, done above).
-  mov %r14, %rdx
-  mulx 0(%rsi,%rcx,8), %rax, %rbx
-  adcx %rax, %r11
-  mulx 8(%rsi,%rcx,8), %rax, %r15
-  adcx %rax, %r12
-  adox %rbx, %r12
-  mulx 16(%rsi,%rcx,8), %rax, %r8
-  adcx %rax, %r13
-  adox %r15, %r13
-  adcx %r9, %r8
-  adox %r9, %r8
-  STORE4 0
-  add $4, %rcx
-  jz .Lsqrx_pass_tail
-.Lsqrx_pass_loop:
-  LOAD4 0
-  mov 24(%rsp), %rdx
-  MULX_ROW4 %rsi, 0, %rdi, %rdi, %rbx, %r15
-  mov %r14, %rdx
-  MULX_ROW4 %rsi, -8, %r8, %r8, %rbx, %r15
-  STORE4 0
-  add $4, %rcx
-  jnz .Lsqrx_pass_loop
-.Lsqrx_pass_tail:
-  PAIR_TAIL %rsi
+  PAIR_PASS_REST sqrx_pass, %rsi, %r15
   addq $2, 64(%rsp)
   mov 88(%rsp), %rax
   sub $4, %rax
