@@ -132,45 +132,132 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   PAIR_TAIL \src
 .endm
 
-// Montgomery reduction of the 2n-limb T at %rbx, two rows per pass: rows i
-// and i+1 add q_i*m at T_i and q_(i+1)*m at T_(i+1) while each block of four
-// limbs of T sits in %r10..%r13. Each row's carry out of a block is folded
-// into one limb (%rdi for row i, %r8 for row i+1): a block of T plus four
-// limbs times q plus that limb stays below 2^320, so the fold cannot carry
-// and leaves CF and OF clear for the next chain. q_(i+1) comes from the
-// block's column 1 once row i has passed it. The carry out of a pair's last
-// column waits at 32(%rsp) for the next pair. Then the final subtraction of
-// T_n..T_(2n-1) into r. Expects %r9 = n, %r15 = end of m, %r8 = n0, r at
-// 8(%rsp); 16..56(%rsp) are free. Clobbers every register but %rsp.
+// Montgomery reduction of the 2n-limb T at %rbx, four rows per pass: rows
+// i..i+3 add q_(i+k)*m at T_(i+k) while each block of four limbs of T sits
+// in %r10..%r13; row k's carry out of a block is folded into one limb
+// (%rdi, %r8, %r9, %r14). q_(i+k) comes from the first block's column k once
+// the rows before it have passed it. A last block over T_(i+n)..T_(i+n+3)
+// takes the rows' last products (m is copied with zero limbs behind it),
+// row i's carry and the previous pass's carry; its own carry, into the next
+// pass's last block, waits at 56(%rsp). Then the final subtraction of
+// T_n..T_(2n-1) into r. Expects %r9 = n, %r15 = end of m, %r8 = n0,
+// %rbx = T, r at 8(%rsp); uses 16..88(%rsp) (24..48 the multipliers, 80 a
+// zero limb) and n+4 limbs behind T. Clobbers every register but %rsp.
 .macro MULX_REDUCE name
   mov %r8, 16(%rsp)
-  movq $0, 32(%rsp)
+  movq $0, 56(%rsp)
+  movq $0, 80(%rsp)
   mov %r9, %rax
-  shr $1, %rax
-  mov %rax, 40(%rsp)
+  shr $2, %rax
+  mov %rax, 64(%rsp)
   lea (%rbx,%r9,8), %rbp
+  lea (%rbp,%r9,8), %rsi
+  lea (%rsi,%r9,8), %rsi
+  mov %r9, %rcx
+  neg %rcx
+.L\name\()_copy:
+  mov (%r15,%rcx,8), %rax
+  mov %rax, (%rsi,%rcx,8)
+  inc %rcx
+  jnz .L\name\()_copy
+  mov %rsi, %r15
+  xor %eax, %eax
+  mov %rax, 0(%r15)
+  mov %rax, 8(%r15)
+  mov %rax, 16(%r15)
+  mov %rax, 24(%r15)
   neg %r9
-  mov %r9, 48(%rsp)
-.L\name\()_pair:
-  mov 48(%rsp), %rcx
+  mov %r9, 72(%rsp)
+.L\name\()_pass:
+  mov 72(%rsp), %rcx
   LOAD4 0
   mov %r10, %rdx
   imul 16(%rsp), %rdx
   mov %rdx, 24(%rsp)
-  xor %r9d, %r9d
-  MULX_ROW4 %r15, 0, %r9, %rdi, %rbx, %rsi
-  // Row i+1 starts at column 1 of the block.
+  xor %eax, %eax
+  MULX_ROW4 %r15, 0, 80(%rsp), %rdi, %rbx, %rsi, 80(%rsp)
+  // Row i+1 from column 1, row i+2 from column 2, row i+3 from column 3.
   mov %r11, %rdx
   imul 16(%rsp), %rdx
-  mov %rdx, %r14
-  xor %r9d, %r9d
-  PAIR_PASS_REST \name, %r15, %rsi
-  lea 16(%rbp), %rbp
-  decq 40(%rsp)
-  jnz .L\name\()_pair
-  mov 48(%rsp), %r9
+  mov %rdx, 32(%rsp)
+  xor %eax, %eax
+  mulx 0(%r15,%rcx,8), %rax, %rbx
+  adcx %rax, %r11
+  mulx 8(%r15,%rcx,8), %rax, %rsi
+  adcx %rax, %r12
+  adox %rbx, %r12
+  mulx 16(%r15,%rcx,8), %rax, %r8
+  adcx %rax, %r13
+  adox %rsi, %r13
+  adcx 80(%rsp), %r8
+  adox 80(%rsp), %r8
+  mov %r12, %rdx
+  imul 16(%rsp), %rdx
+  mov %rdx, 40(%rsp)
+  xor %eax, %eax
+  mulx 0(%r15,%rcx,8), %rax, %rbx
+  adcx %rax, %r12
+  mulx 8(%r15,%rcx,8), %rax, %r9
+  adcx %rax, %r13
+  adox %rbx, %r13
+  adcx 80(%rsp), %r9
+  adox 80(%rsp), %r9
+  mov %r13, %rdx
+  imul 16(%rsp), %rdx
+  mov %rdx, 48(%rsp)
+  xor %eax, %eax
+  mulx 0(%r15,%rcx,8), %rax, %r14
+  adcx %rax, %r13
+  adcx 80(%rsp), %r14
+  STORE4 0
+  add $4, %rcx
+  jz .L\name\()_last
+.L\name\()_loop:
+  LOAD4 0
+  mov 24(%rsp), %rdx
+  MULX_ROW4 %r15, 0, %rdi, %rdi, %rbx, %rsi, 80(%rsp)
+  mov 32(%rsp), %rdx
+  MULX_ROW4 %r15, -8, %r8, %r8, %rbx, %rsi, 80(%rsp)
+  mov 40(%rsp), %rdx
+  MULX_ROW4 %r15, -16, %r9, %r9, %rbx, %rsi, 80(%rsp)
+  mov 48(%rsp), %rdx
+  MULX_ROW4 %r15, -24, %r14, %r14, %rbx, %rsi, 80(%rsp)
+  STORE4 0
+  add $4, %rcx
+  jnz .L\name\()_loop
+.L\name\()_last:
+  LOAD4 0
+  xor %esi, %esi
+  add 56(%rsp), %r10
+  adc $0, %r11
+  adc $0, %r12
+  adc $0, %r13
+  adc $0, %rsi
+  add %rdi, %r10
+  adc $0, %r11
+  adc $0, %r12
+  adc $0, %r13
+  adc $0, %rsi
+  mov %rsi, 56(%rsp)
+  xor %eax, %eax
+  mov 32(%rsp), %rdx
+  MULX_ROW4 %r15, -8, %r8, %r8, %rbx, %rsi, 80(%rsp)
+  mov 40(%rsp), %rdx
+  MULX_ROW4 %r15, -16, %r9, %r9, %rbx, %rsi, 80(%rsp)
+  mov 48(%rsp), %rdx
+  MULX_ROW4 %r15, -24, %r14, %r14, %rbx, %rsi, 80(%rsp)
+  STORE4 0
+  mov 56(%rsp), %rax
+  add %r8, %rax
+  add %r9, %rax
+  add %r14, %rax
+  mov %rax, 56(%rsp)
+  lea 32(%rbp), %rbp
+  decq 64(%rsp)
+  jnz .L\name\()_pass
+  mov 72(%rsp), %r9
   mov 8(%rsp), %rdi
-  mov 32(%rsp), %rax
+  mov 56(%rsp), %rax
   FINAL_SUB
 .endm
 

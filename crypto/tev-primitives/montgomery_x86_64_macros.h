@@ -68,11 +68,11 @@
 .endm
 
 // Frame of the double-width kernels f(r, a, m, n0, n): 0 old %rsp, 8 r,
-// 16..120 free, 128.. T[0..2n-1]. Leaves %r9 = n, %r8 = n0, %r15 = end of m, %rbx = T.
+// 16..120 free, 128.. T[0..2n-1], then n+4 limbs for the reduction. Leaves %r9 = n, %r8 = n0, %r15 = end of m, %rbx = T.
 .macro DOUBLE_FRAME_ENTER
   mov %rcx, %r11
-  lea 128(,%r8,8), %r10
-  lea 64(%r10,%r8,8), %r10
+  lea (%r8,%r8,2), %r10
+  lea 256(,%r10,8), %r10
   FRAME_ENTER %r10
   mov %rdi, 8(%rsp)
   mov %r8, %r9
@@ -135,9 +135,12 @@ TEV_FUNCTION_END(\name)
 // `off` bytes from %rcx in the array ending at `src`; the carry out of the
 // block is folded into one limb, `cout` (which may be cin). A block of four
 // limbs plus four limbs times one plus one limb stays below 2^320, so the
-// fold never carries and CF and OF end clear. Needs %r9 = 0 and CF, OF clear;
-// h0 and h1 are scratch.
-.macro MULX_ROW4 src, off, cin, cout, h0, h1
+// fold never carries and CF and OF end clear. Needs `zero` (a register or
+// memory) zero; h0 and h1 are scratch, %rax too.
+.macro MULX_ROW4 src, off, cin, cout, h0, h1, zero=%r9
+  // Clearing the flags anew lets this row start without waiting for the
+  // previous row's chains (they are clear after a fold anyway).
+  xor %eax, %eax
   mulx \off(\src,%rcx,8), %rax, \h0
   adcx %rax, %r10
   adox \cin, %r10
@@ -150,8 +153,8 @@ TEV_FUNCTION_END(\name)
   mulx \off+24(\src,%rcx,8), %rax, \cout
   adcx %rax, %r13
   adox \h0, %r13
-  adcx %r9, \cout
-  adox %r9, \cout
+  adcx \zero, \cout
+  adox \zero, \cout
 .endm
 
 // One column of a row T += s * %r13 with MUL: %r12 carries the high limb
