@@ -132,6 +132,18 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   PAIR_TAIL \src
 .endm
 
+// Rows i+1..i+3 of a four-row pass on the block in %r10..%r13 (multipliers
+// at 32..48(%rsp)), and the block back to T.
+.macro REDUCE_ROWS_1_TO_3
+  mov 32(%rsp), %rdx
+  MULX_ROW4 %r15, -8, %r8, %r8, %rbx, %rsi, 80(%rsp)
+  mov 40(%rsp), %rdx
+  MULX_ROW4 %r15, -16, %r9, %r9, %rbx, %rsi, 80(%rsp)
+  mov 48(%rsp), %rdx
+  MULX_ROW4 %r15, -24, %r14, %r14, %rbx, %rsi, 80(%rsp)
+  STORE4 0
+.endm
+
 // Montgomery reduction of the 2n-limb T at %rbx, four rows per pass: rows
 // i..i+3 add q_(i+k)*m at T_(i+k) while each block of four limbs of T sits
 // in %r10..%r13; row k's carry out of a block is folded into one limb
@@ -216,13 +228,7 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   LOAD4 0
   mov 24(%rsp), %rdx
   MULX_ROW4 %r15, 0, %rdi, %rdi, %rbx, %rsi, 80(%rsp)
-  mov 32(%rsp), %rdx
-  MULX_ROW4 %r15, -8, %r8, %r8, %rbx, %rsi, 80(%rsp)
-  mov 40(%rsp), %rdx
-  MULX_ROW4 %r15, -16, %r9, %r9, %rbx, %rsi, 80(%rsp)
-  mov 48(%rsp), %rdx
-  MULX_ROW4 %r15, -24, %r14, %r14, %rbx, %rsi, 80(%rsp)
-  STORE4 0
+  REDUCE_ROWS_1_TO_3
   add $4, %rcx
   jnz .L\name\()_loop
 .L\name\()_last:
@@ -240,13 +246,7 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   adc $0, %rsi
   mov %rsi, 56(%rsp)
   xor %eax, %eax
-  mov 32(%rsp), %rdx
-  MULX_ROW4 %r15, -8, %r8, %r8, %rbx, %rsi, 80(%rsp)
-  mov 40(%rsp), %rdx
-  MULX_ROW4 %r15, -16, %r9, %r9, %rbx, %rsi, 80(%rsp)
-  mov 48(%rsp), %rdx
-  MULX_ROW4 %r15, -24, %r14, %r14, %rbx, %rsi, 80(%rsp)
-  STORE4 0
+  REDUCE_ROWS_1_TO_3
   mov 56(%rsp), %rax
   add %r8, %rax
   add %r9, %rax
