@@ -30,6 +30,21 @@ def envelope(name, parameters, client_id=None):
     return json.dumps({"invocation": invocation})
 
 
+# tev::settings::kServiceAccountTokenPrefix: validation refuses a token without it.
+TOKEN_PREFIX = "tvs_"
+
+
+def config(name, refuse=False):
+    """A client configuration; the test library names its test client after the
+    integration and refuses to sign in when the architecture is "refuse"."""
+    return json.dumps({
+        "serviceAccountToken": TOKEN_PREFIX + "e30", "programmingLanguage": "Python", "sdkVersion": "0.1.0",
+        "integrationName": name, "integrationVersion": "1.0", "requestLibraryName": "ctypes",
+        "requestLibraryVersion": "1", "os": "linux", "osVersion": "6.1",
+        "architecture": "refuse" if refuse else "x86_64",
+    })
+
+
 def shipped():
     return tev_sdk.load_library(os.environ["TEV_SDK_CORE_LIB"])
 
@@ -120,7 +135,7 @@ class DrivenCallsTest(unittest.TestCase):
 
     def test_clients_are_made_used_and_released(self):
         async def scenario():
-            client = await self.lib.init_client('{"name":"alice"}')
+            client = await self.lib.init_client(config("alice"))
             echoed = await self.lib.invoke(envelope("TestEcho", {"text": "hi"}, client))
             waited = await self.lib.invoke(envelope("TestWait", {"delay_ms": 20, "text": "w"}, client))
             return client, echoed, waited
@@ -176,7 +191,7 @@ class DrivenCallsTest(unittest.TestCase):
 
     def test_releasing_a_client_while_an_operation_runs(self):
         async def scenario():
-            client = await self.lib.init_client('{"name":"busy"}')
+            client = await self.lib.init_client(config("busy"))
             running = asyncio.create_task(
                 self.lib.invoke(envelope("TestWait", {"delay_ms": 100, "text": "done"}, client)))
             await asyncio.sleep(0.02)
@@ -196,7 +211,7 @@ class DrivenCallsTest(unittest.TestCase):
             asyncio.run(self.lib.invoke(envelope("TestPanic", {"message": "boom"})))
         self.assertEqual(str(panicked.exception), "boom")
         with self.assertRaises(tev_sdk.SdkError) as refused:
-            asyncio.run(self.lib.init_client('{"name":"x","refuse":true}'))
+            asyncio.run(self.lib.init_client(config("x", refuse=True)))
         self.assertEqual(json.loads(refused.exception.msg),
                          {"name": "Auth", "message": "authentication error: test sign-in refused"})
 
@@ -205,7 +220,7 @@ class DrivenCallsTest(unittest.TestCase):
 
         def host(index):
             try:
-                client = int(self.lib.wait(self.lib.start_init_client(json.dumps({"name": f"h{index}"}))))
+                client = int(self.lib.wait(self.lib.start_init_client(config(f"h{index}"))))
                 for round_ in range(5):
                     wait = envelope("TestWait", {"delay_ms": 1, "text": str(round_)}, client)
                     assert self.lib.invoke_sync(wait) == f"h{index}:{round_}"
