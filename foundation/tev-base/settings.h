@@ -13,10 +13,6 @@ namespace tev::settings {
 inline constexpr std::string_view kSupportEmail = "support@tevora.com";
 inline constexpr std::string_view kSupportCommunityUrl = "https://developer.tevora.com/community";
 
-// Vendor prefix of service-account tokens (three lower-case letters and "_"):
-// client-configuration validation and the token reader both require it.
-inline constexpr std::string_view kServiceAccountTokenPrefix = "tvs_";
-
 // Label from which both ends of a session derive the request-MAC key: the MAC
 // key is HMAC-SHA-256 over these 56 ASCII bytes, keyed with the session key.
 // Client and server must use the same text; changing it breaks every session.
