@@ -25,7 +25,7 @@ file(RELATIVE_PATH TEV_SOURCE_FROM_BUILD ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DI
 string(REGEX REPLACE "/+$" "" TEV_SOURCE_FROM_BUILD "${TEV_SOURCE_FROM_BUILD}")
 add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 if(TEV_SOURCE_FROM_BUILD)
-  add_compile_options(-fmacro-prefix-map=${TEV_SOURCE_FROM_BUILD}/=)
+  add_compile_options(-ffile-prefix-map=${TEV_SOURCE_FROM_BUILD}/=)
 endif()
 
 # Warnings as errors on project code only (third-party headers come in as system headers).
