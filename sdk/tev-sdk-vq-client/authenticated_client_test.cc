@@ -68,6 +68,9 @@ class AuthenticatedClientTest : public ::testing::Test {
         std::vector<std::shared_ptr<const AuthenticatedSession>>{old_session, new_session});
   }
 
+  // Replies that hold a session hold the fetcher through it: let go of them.
+  ~AuthenticatedClientTest() override { fetcher->set_reply(nullptr); }
+
   AuthenticatedVqClient client(std::shared_ptr<ThrottleTokenProvider> tokens = nullptr, std::string base = kBase) {
     return AuthenticatedVqClient(std::move(base), refresher, {{"TEV-Data-Consistency", "eventual"}},
                                  std::move(tokens));
@@ -232,6 +235,7 @@ TEST_F(AuthenticatedClientTest, OtherStatusesAreReturnedWithoutRefresh) {
       {503, Error::new_internal_error("unexpected status code in response: 503 Service Unavailable")},
   };
   for (const auto& [code, error] : cases) {
+    fetcher->set_reply(nullptr);
     fetcher = std::make_shared<FakeHttpFetcher>();
     UnauthenticatedSession inner("p", "a", "c", fetcher, {});
     refresher = std::make_shared<FakeSessionRefresher>(std::vector<std::shared_ptr<const AuthenticatedSession>>{
