@@ -120,12 +120,17 @@ tev::Result<void, Error> visit_record_map(Deserializer& d, const Record& record,
     TEV_ASSIGN_OR_RETURN(std::optional<std::string> key, d.next_key());
     if (!key.has_value()) break;
     std::size_t i = 0;
-    while (i < fields.size() && fields[i].key != *key) ++i;
+    while (i < fields.size() && fields[i].key != *key && (fields[i].alias.empty() || fields[i].alias != *key)) ++i;
     if (i == fields.size()) {
       if (record.deny_unknown_fields) {
         std::vector<std::string_view> names;
         for (const FieldSlot& f : fields) names.push_back(f.key);
         return Err(Error::unknown_field(*key, names));
+      }
+      if (record.set_aside != nullptr) {
+        TEV_ASSIGN_OR_RETURN(Value value, d.read_value());
+        record.set_aside->push_back(Member{std::move(*key), std::move(value)});
+        continue;
       }
       TEV_TRY(d.skip());
       continue;

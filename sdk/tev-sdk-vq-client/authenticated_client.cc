@@ -18,7 +18,7 @@ tev::Result<Bytes, Error> body_to_send(const RequestBuilder& builder, const Auth
 
 AuthenticatedVqClient::AuthenticatedVqClient(std::string base_url, std::shared_ptr<SessionRefresher> session_refresher,
                                              HeaderMap default_headers,
-                                             std::shared_ptr<ThrottleTokenProvider> throttle_token_source)
+                                             std::shared_ptr<ThrottleTokenSource> throttle_token_source)
     : base_url_(std::move(base_url)),
       session_refresher_(std::move(session_refresher)),
       default_headers_(std::move(default_headers)),

@@ -46,7 +46,7 @@ tev::Result<T, Error> read_reply(std::span<const std::uint8_t> bytes, std::strin
 class AuthenticatedVqClient {
  public:
   AuthenticatedVqClient(std::string base_url, std::shared_ptr<SessionRefresher> session_refresher,
-                        HeaderMap default_headers, std::shared_ptr<ThrottleTokenProvider> throttle_token_source);
+                        HeaderMap default_headers, std::shared_ptr<ThrottleTokenSource> throttle_token_source);
 
   // The reply body: plain when decrypt_response is on, else as received.
   tev_async::Task<tev::Result<tev::SecretBytes, Error>> request_raw_bytes(RequestBuilder builder) const;
@@ -66,13 +66,13 @@ class AuthenticatedVqClient {
   const std::string& base_url() const { return base_url_; }
   const HeaderMap& default_headers() const { return default_headers_; }
   const std::shared_ptr<SessionRefresher>& session_refresher() const { return session_refresher_; }
-  const std::shared_ptr<ThrottleTokenProvider>& throttle_token_source() const { return throttle_token_source_; }
+  const std::shared_ptr<ThrottleTokenSource>& throttle_token_source() const { return throttle_token_source_; }
 
  private:
   std::string base_url_;
   std::shared_ptr<SessionRefresher> session_refresher_;
   HeaderMap default_headers_;
-  std::shared_ptr<ThrottleTokenProvider> throttle_token_source_;
+  std::shared_ptr<ThrottleTokenSource> throttle_token_source_;
 };
 
 }  // namespace tev_sdk_vq_client

@@ -71,7 +71,7 @@ class AuthenticatedClientTest : public ::testing::Test {
   // Replies that hold a session hold the fetcher through it: let go of them.
   ~AuthenticatedClientTest() override { fetcher->set_reply(nullptr); }
 
-  AuthenticatedVqClient client(std::shared_ptr<ThrottleTokenProvider> tokens = nullptr, std::string base = kBase) {
+  AuthenticatedVqClient client(std::shared_ptr<ThrottleTokenSource> tokens = nullptr, std::string base = kBase) {
     return AuthenticatedVqClient(std::move(base), refresher, {{"TEV-Data-Consistency", "eventual"}},
                                  std::move(tokens));
   }
@@ -150,31 +150,18 @@ TEST_F(AuthenticatedClientTest, SessionDefaultsAreInsertedLast) {
   EXPECT_EQ(header(fetcher->requests().at(0), kTevUserAgentHeader), "default");
 }
 
-class Tokens final : public ThrottleTokenProvider {
- public:
-  explicit Tokens(tev::Result<std::string, std::string> t) : t_(std::move(t)) {}
-  tev::Result<std::string, std::string> current_token() override {
-    ++calls;
-    return t_;
-  }
-  int calls = 0;
-
- private:
-  tev::Result<std::string, std::string> t_;
-};
-
 TEST_F(AuthenticatedClientTest, ThrottleTokenIsSentOrStopsTheRequest) {
   replies({plain("{}")});
-  auto working = std::make_shared<Tokens>(std::string("v4.public.abc"));
+  auto working = testing::signing_token_source();
   RequestBuilder b = RequestBuilder(StandardMethod::Get, {"api"}).with_headers({{"TEV-Throttling-Token", "route"}});
   b.decrypt_response = false;
   ASSERT_TRUE(tev_async::block_on(client(working).request_raw_bytes(std::move(b))).has_value());
-  EXPECT_EQ(header(fetcher->requests().at(0), kThrottlingTokenHeader), "v4.public.abc");
+  EXPECT_EQ(header(fetcher->requests().at(0), kThrottlingTokenHeader), working->get().value());
 
-  auto failing = std::make_shared<Tokens>(tev::Err(std::string("failed to serialize token footer")));
+  auto failing = testing::failing_token_source();
   auto r = tev_async::block_on(client(failing).request_raw_bytes(RequestBuilder(StandardMethod::Get, {"api"})));
   ASSERT_FALSE(r.has_value());
-  EXPECT_EQ(r.error().display(), "bad service account token, please rotate it: failed to serialize token footer");
+  EXPECT_EQ(r.error().kind(), Error::Kind::ThrottleToken);
   EXPECT_EQ(fetcher->requests().size(), 1u);
   EXPECT_EQ(old_session->next_request_id(), 101u);
 }
@@ -326,7 +313,8 @@ TEST_F(AuthenticatedClientTest, RequestWithoutResponseReadsPlainJson) {
 }
 
 TEST_F(AuthenticatedClientTest, RefusedBeforeAnythingIsTouched) {
-  auto tokens = std::make_shared<Tokens>(std::string("t"));
+  // A failing token source shows that the checks come before the throttle step.
+  auto tokens = testing::failing_token_source();
   struct Case {
     RequestBuilder builder;
     std::string text;
@@ -343,7 +331,6 @@ TEST_F(AuthenticatedClientTest, RefusedBeforeAnythingIsTouched) {
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error(), Error::new_internal_error(c.text));
   }
-  EXPECT_EQ(tokens->calls, 0);
   EXPECT_TRUE(fetcher->requests().empty());
   EXPECT_EQ(old_session->next_request_id(), 100u);
 }
@@ -422,7 +409,7 @@ tev::Result<Lookup, tev_json::Error> read_json(tev_json::Deserializer& d, tev_js
 TEST(UnauthenticatedClientTest, SendsPlainWithoutQueryOrSession) {
   auto fetcher = std::make_shared<FakeHttpFetcher>();
   fetcher->set_reply([](const HttpRequest&, std::size_t) { return Reply(bytes(R"({"status":"ok"})")); });
-  auto tokens = std::make_shared<Tokens>(std::string("tok"));
+  auto tokens = testing::signing_token_source();
   const UnauthenticatedVqClient client(kBase + "/", device(), fetcher, {{"TEV-Data-Consistency", "eventual"}}, tokens);
   RequestBuilder b = RequestBuilder(StandardMethod::Post, {"api", "v3", "auth", "start"})
                          .with_query_parameters({{"dropped", "1"}})
@@ -438,7 +425,7 @@ TEST(UnauthenticatedClientTest, SendsPlainWithoutQueryOrSession) {
   EXPECT_EQ(text(sent.body), R"({"email":"a@b.c"})");
   EXPECT_EQ(sent.headers, (tev_sdk_http_fetcher::Headers{
                               {"TEV-Data-Consistency", "eventual"},
-                              {"TEV-Throttling-Token", "tok"},
+                              {"TEV-Throttling-Token", tokens->get().value()},
                               {"TEV-User-Agent", "1|SDK|999999999|d1|||reqlib|2.0|linux|this is a long os version text|x86_64"},
                               {"User-Agent", "Tevora Go SDK/0.1.0 My App/1.0"},
                               {"X-Norvane-Client", "Tevora SDK/0.1.0"},

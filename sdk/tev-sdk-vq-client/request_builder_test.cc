@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sdk/tev-sdk-vq-client/success_response.h"
+#include "sdk/tev-sdk-vq-client/testing/fake_http_fetcher.h"
 #include "sdk/tev-sdk-vq-client/throttle_token_header.h"
 
 namespace tev_sdk_vq_client {
@@ -114,30 +115,25 @@ TEST(RequestTargetTest, QueryTextsHoldNoSeparators) {
   }
 }
 
-class ScriptedTokens final : public ThrottleTokenProvider {
- public:
-  explicit ScriptedTokens(tev::Result<std::string, std::string> next) : next_(std::move(next)) {}
-  tev::Result<std::string, std::string> current_token() override { return next_; }
-
- private:
-  tev::Result<std::string, std::string> next_;
-};
-
 TEST(ThrottleTokenHeaderTest, SourceLessFailingAndWorking) {
   HeaderMap headers = {{"TEV-Throttling-Token", "old"}, {"Accept", "a"}};
   EXPECT_TRUE(insert_throttle_token_header(headers, nullptr).has_value());
   EXPECT_EQ(headers.at("TEV-Throttling-Token"), "old");
 
-  ScriptedTokens failing(tev::Err(std::string("error parsing paseto token")));
-  auto failed = insert_throttle_token_header(headers, &failing);
+  auto failing = testing::failing_token_source();
+  auto failed = insert_throttle_token_header(headers, failing.get());
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(failed.error().kind(), Error::Kind::ThrottleToken);
-  EXPECT_EQ(failed.error().display(), "bad service account token, please rotate it: error parsing paseto token");
+  EXPECT_EQ(failed.error().display(),
+            "bad service account token, please rotate it: service account token's throttle token is invalid. "
+            "please create a new service account token: error parsing paseto token");
   EXPECT_EQ(headers, (HeaderMap{{"TEV-Throttling-Token", "old"}, {"Accept", "a"}}));
 
-  ScriptedTokens working(std::string("v4.public.token"));
-  EXPECT_TRUE(insert_throttle_token_header(headers, &working).has_value());
-  EXPECT_EQ(headers, (HeaderMap{{"TEV-Throttling-Token", "v4.public.token"}, {"Accept", "a"}}));
+  auto working = testing::signing_token_source();
+  EXPECT_TRUE(insert_throttle_token_header(headers, working.get()).has_value());
+  EXPECT_EQ(headers.size(), 2u);
+  EXPECT_EQ(headers.at("TEV-Throttling-Token").rfind("v4.public.", 0), 0u);
+  EXPECT_EQ(headers.at("TEV-Throttling-Token"), working->get().value());  // the cached token
 }
 
 TEST(SuccessResponseTest, Readings) {

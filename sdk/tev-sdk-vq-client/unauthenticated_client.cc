@@ -8,7 +8,7 @@ UnauthenticatedVqClient::UnauthenticatedVqClient(std::string base_url,
                                                  const tev_sdk_device::device::SdkDevice& device,
                                                  std::shared_ptr<tev_sdk_http_fetcher::HttpFetcher> fetcher,
                                                  HeaderMap default_headers,
-                                                 std::shared_ptr<ThrottleTokenProvider> throttle_token_source)
+                                                 std::shared_ptr<ThrottleTokenSource> throttle_token_source)
     : UnauthenticatedVqClient(std::move(base_url),
                               UnauthenticatedSession(device.tev_user_agent(), device.analytics_user_agent(),
                                                      device.descriptor(), std::move(fetcher),
@@ -16,7 +16,7 @@ UnauthenticatedVqClient::UnauthenticatedVqClient(std::string base_url,
                               std::move(throttle_token_source)) {}
 
 UnauthenticatedVqClient::UnauthenticatedVqClient(std::string base_url, UnauthenticatedSession session,
-                                                 std::shared_ptr<ThrottleTokenProvider> throttle_token_source)
+                                                 std::shared_ptr<ThrottleTokenSource> throttle_token_source)
     : session_(std::move(session)),
       base_url_(std::move(base_url)),
       throttle_token_source_(std::move(throttle_token_source)) {}

@@ -34,10 +34,10 @@ class UnauthenticatedVqClient {
   // default headers. Cannot fail.
   UnauthenticatedVqClient(std::string base_url, const tev_sdk_device::device::SdkDevice& device,
                           std::shared_ptr<tev_sdk_http_fetcher::HttpFetcher> fetcher, HeaderMap default_headers,
-                          std::shared_ptr<ThrottleTokenProvider> throttle_token_source);
+                          std::shared_ptr<ThrottleTokenSource> throttle_token_source);
   // Around a copy of an existing session (a re-sign-in of the refresher).
   UnauthenticatedVqClient(std::string base_url, UnauthenticatedSession session,
-                          std::shared_ptr<ThrottleTokenProvider> throttle_token_source);
+                          std::shared_ptr<ThrottleTokenSource> throttle_token_source);
 
   // The plain reply bytes of a sign-in request.
   tev_async::Task<tev::Result<Bytes, Error>> request_unencrypted_bytes(RequestBuilder builder) const;
@@ -51,12 +51,12 @@ class UnauthenticatedVqClient {
 
   const UnauthenticatedSession& session() const { return session_; }
   const std::string& base_url() const { return base_url_; }
-  const std::shared_ptr<ThrottleTokenProvider>& throttle_token_source() const { return throttle_token_source_; }
+  const std::shared_ptr<ThrottleTokenSource>& throttle_token_source() const { return throttle_token_source_; }
 
  private:
   UnauthenticatedSession session_;
   std::string base_url_;
-  std::shared_ptr<ThrottleTokenProvider> throttle_token_source_;
+  std::shared_ptr<ThrottleTokenSource> throttle_token_source_;
 };
 
 }  // namespace tev_sdk_vq_client

@@ -20,14 +20,7 @@
 #include "crypto/tev-primitives/oaep.h"
 #include "crypto/tev-primitives/rsa_key_pair.h"
 
-#if !defined(TEV_CT_NO_VALGRIND)
-#include <valgrind/memcheck.h>
-#define TEV_SECRET(p, n) VALGRIND_MAKE_MEM_UNDEFINED(p, n)
-#define TEV_PUBLIC(p, n) VALGRIND_MAKE_MEM_DEFINED(p, n)
-#else
-#define TEV_SECRET(p, n) ((void)(p), (void)(n))
-#define TEV_PUBLIC(p, n) ((void)(p), (void)(n))
-#endif
+#include "crypto/tev-primitives/ct/ct_harness.h"
 
 namespace {
 
@@ -35,21 +28,8 @@ using namespace tev_primitives;
 using namespace tev_primitives::arithmetic::bigint;
 using limb::Limb;
 
-int g_failures = 0;
-
-void check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "ct_check: wrong result: %s\n", what);
-    ++g_failures;
-  }
-}
-
-void declassify_for_valgrind(const void* data, std::size_t size) { TEV_PUBLIC(data, size); }
-
-std::mt19937_64& rng() {
-  static std::mt19937_64 r(0x5eed);
-  return r;
-}
+using ct_harness::check;
+using ct_harness::rng;
 
 std::vector<std::uint8_t> odd_modulus_bytes(std::size_t len) {
   std::vector<std::uint8_t> b(len);
@@ -103,6 +83,23 @@ void exponentiation(std::size_t bytes) {
   if (!result || !expected) std::abort();
   check(released(*result) == released(*expected), "exponentiation");
   TEV_PUBLIC(const_cast<Limb*>(exponent->data()), exponent->width() * sizeof(Limb));
+}
+
+// The exponentiation with an exponent of a caller-fixed limb count wider than
+// the modulus (69 limbs over a 4096-bit modulus), secret base and exponent.
+void wide_exponentiation() {
+  auto m = Modulus<N>::from_be_bytes_with_bit_length(odd_modulus_bytes(512));
+  if (!m) std::abort();
+  const Modulus<N>& n = m->first;
+  LimbVector e(69, 0);
+  for (auto& l : e) l = rng()();
+  Elem<N, Unencoded> base = random_elem(n);
+  auto expected = elem_exp_consttime_fixed_width(elem_to_montgomery(base.clone(), n), std::span<const Limb>(e), n);
+  TEV_SECRET(e.data(), e.size() * sizeof(Limb));
+  mark_secret(base);
+  auto result = elem_exp_consttime_fixed_width(elem_to_montgomery(std::move(base), n), std::span<const Limb>(e), n);
+  if (!result || !expected) std::abort();
+  check(released(*result) == released(*expected), "wide exponentiation");
 }
 
 // Gathering with a secret index, and the power step that uses it.
@@ -214,28 +211,21 @@ void rsa_decryption() {
   }
 }
 
-void deliberate_leak() {
-  volatile std::uint8_t sink = 0;
-  std::uint8_t secret = static_cast<std::uint8_t>(rng()());
-  TEV_SECRET(&secret, 1);
-  if (secret & 1) sink = 1;  // a branch on a secret: memcheck must report it
-  (void)sink;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  limb::set_declassify_hook_for_testing(declassify_for_valgrind);
-  if (argc > 1 && std::strcmp(argv[1], "--leak") == 0) deliberate_leak();
+  limb::set_declassify_hook_for_testing(ct_harness::declassify_for_valgrind);
+  if (argc > 1 && std::strcmp(argv[1], "--leak") == 0) ct_harness::deliberate_leak();
   exponentiation(128);  // 1024-bit prime, 16 limbs
   exponentiation(256);  // 2048-bit prime, 32 limbs
   exponentiation(40);   // 5 limbs
+  wide_exponentiation();
   table_selection();
   inversion();
   limb_helpers();
   oaep_decoding();
   rsa_decryption();
-  if (g_failures != 0) return 1;
+  if (ct_harness::failures() != 0) return 1;
   std::printf("constant-time checks done\n");
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "sdk/tev-sdk-http-fetcher/http_fetcher.h"
+#include "sdk/tev-sdk-throttle-token/throttle_token_source.h"
 #include "sdk/tev-sdk-vq-client/error.h"
 #include "sdk/tev-sdk-vq-client/session.h"
 #include "sdk/tev-sdk-vq-client/session_refresher.h"
@@ -61,6 +62,19 @@ inline std::optional<std::string> header(const tev_sdk_http_fetcher::HttpRequest
   for (const auto& [n, v] : request.headers)
     if (n == name) return v;
   return std::nullopt;
+}
+
+// A token source that signs tokens, and one whose seed cannot sign
+// ("error parsing paseto token").
+inline std::shared_ptr<tev_sdk_throttle_token::ThrottleTokenSource> signing_token_source() {
+  tev::SecretBytes seed(32);
+  for (std::size_t i = 0; i < seed.size(); ++i) seed[i] = static_cast<std::uint8_t>(i);
+  return std::make_shared<tev_sdk_throttle_token::ThrottleTokenSource>(
+      tev_sdk_throttle_token::ThrottleSecret{std::move(seed), "throttle-kid"});
+}
+inline std::shared_ptr<tev_sdk_throttle_token::ThrottleTokenSource> failing_token_source() {
+  return std::make_shared<tev_sdk_throttle_token::ThrottleTokenSource>(
+      tev_sdk_throttle_token::ThrottleSecret{tev::SecretBytes(5), "throttle-kid"});
 }
 
 class FakeSessionRefresher final : public SessionRefresher {
