@@ -27,6 +27,7 @@
 #include "sdk/tev-sdk-vq-client/error.h"
 #include "sdk/tev-sdk-vq-client/request_builder.h"
 #include "sdk/tev-sdk-vq-client/session_refresher.h"
+#include "sdk/tev-sdk-vq-client/success_response.h"
 #include "sdk/tev-sdk-vq-client/throttle_token_header.h"
 
 namespace tev_sdk_vq_client {
