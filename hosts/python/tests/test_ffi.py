@@ -89,6 +89,42 @@ class ShippedLibraryTest(unittest.TestCase):
                 self.lib.release_client(text)
             self.assertEqual(failed.exception.msg, message)
 
+    def test_client_configurations_are_read_then_validated(self):
+        mismatch = "data did not match any variant of untagged enum ClientConfig"
+        valid = json.loads(config("My App 1.0_beta-2"))
+
+        def with_(**members):
+            return json.dumps({**valid, **members})
+
+        def invalid(*messages):
+            return json.dumps({"name": "InvalidConfiguration",
+                               "message": "invalid user input: encountered the following errors: " + "; ".join(messages)},
+                              separators=(",", ":"), ensure_ascii=False)
+
+        without_arch = dict(valid)
+        del without_arch["architecture"]
+        cases = {
+            "garbage": "expected value at line 1 column 1",
+            "{} x": mismatch,
+            json.dumps(without_arch): mismatch,
+            with_(sdkVersion=5): mismatch,
+            json.dumps(list(valid.values())[:9]): mismatch,
+            json.dumps(list(valid.values()) + ["x"]): mismatch,
+            with_(serviceAccountToken="", integrationName="", integrationVersion="1+1"): invalid(
+                "service account token was not specified", "integration name was not specified",
+                "integration version contained unallowed char: '+'"),
+            with_(integrationName="Caf\u00e9"): invalid("integration name contained unallowed char: '\u00e9'"),
+        }
+        for text, message in cases.items():
+            with self.subTest(text=text), self.assertRaises(tev_sdk.SdkError) as failed:
+                asyncio.run(self.lib.init_client(text))
+            self.assertEqual(failed.exception.msg, message)
+        # A configuration that passes reaches client creation, which the shipped library does not have yet.
+        for text in (json.dumps(valid), json.dumps(list(valid.values())), with_(extra={"deep": [1, {"a": None}]})):
+            with self.subTest(text=text), self.assertRaises(tev_sdk.SdkError) as failed:
+                asyncio.run(self.lib.init_client(text))
+            self.assertEqual(failed.exception.msg, internal("client creation is not available"))
+
     def test_invalid_utf8_is_an_unreadable_argument(self):
         status = ffi.TevCallStatus()
         self.lib.lib.tev_ffi_core_invoke_sync(self.lib.buffer_from(b'{"invocation":"\xc3\x28"}'), ctypes.byref(status))
