@@ -205,6 +205,8 @@ TEST_F(ExportsTest, ConfigurationsThatFailTakeNoClientId) {
   EXPECT_EQ(from_array.text, std::to_string(first + 2));
   EXPECT_EQ(testing::init_client(config_with("integrationName", "\"" + std::string(40, 'n') + "\"")).text,
             std::to_string(first + 3));
+  for (std::uint64_t id = first; id <= first + 3; ++id)
+    EXPECT_EQ(testing::release_client(std::to_string(id)).code, TEV_CALL_SUCCESS);
 }
 
 // Registered by the tests below: waits on a client until the test lets it go.
