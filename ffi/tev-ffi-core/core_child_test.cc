@@ -65,7 +65,7 @@ TEST(SdkCoreChild, FetcherFailurePoisonsTheCore) {
   const std::string poisoned = "Lazy instance has previously been poisoned";
   const std::string echo = envelope("TestEcho", R"({"text":"x"})");
   for (testing::Outcome later : {testing::release_client("0"), testing::invoke_sync(echo),
-                                 testing::invoke_async(echo), testing::init_client(R"({"name":"n"})")}) {
+                                 testing::invoke_async(echo), testing::init_client(testing::client_config("n"))}) {
     EXPECT_EQ(later.code, TEV_CALL_UNEXPECTED_ERROR);
     EXPECT_EQ(later.text, poisoned);
   }
@@ -104,11 +104,11 @@ TEST(SdkCoreChild, ClientIdsCountFromZeroAndAreNeverReused) {
   testing::install_test_operations();
   // An operation that needs no client works where no client was ever made.
   EXPECT_EQ(testing::invoke_async(envelope("TestEcho", R"({"text":"first"})")).text, "first");
-  EXPECT_EQ(testing::init_client(R"({"name":"a"})").text, "0");
-  EXPECT_EQ(testing::init_client(R"({"name":"b"})").text, "1");
+  EXPECT_EQ(testing::init_client(testing::client_config("a")).text, "0");
+  EXPECT_EQ(testing::init_client(testing::client_config("b")).text, "1");
   EXPECT_EQ(testing::release_client("1").code, TEV_CALL_SUCCESS);
-  EXPECT_EQ(testing::init_client(R"({"name":"c","refuse":true})").code, TEV_CALL_ERROR);
-  EXPECT_EQ(testing::init_client(R"({"name":"d"})").text, "3");
+  EXPECT_EQ(testing::init_client(testing::client_config("c", true)).code, TEV_CALL_ERROR);
+  EXPECT_EQ(testing::init_client(testing::client_config("d")).text, "3");
   EXPECT_EQ(g_fetchers_made.load(), 1);
 }
 
