@@ -19,6 +19,17 @@ inline constexpr std::string_view kSupportCommunityUrl = "https://developer.tevo
 inline constexpr std::string_view kRequestMacKeyLabel = "tev-session-v1|request-mac-key|derived-from-session-key.";
 static_assert(kRequestMacKeyLabel.size() == 56);
 
+// Vendor prefix of service-account tokens: three lower-case letters and "_".
+// Client configuration checks it, the token reader strips it before the
+// Base64 text, and the test server puts it in front of the tokens it issues.
+inline constexpr std::string_view kServiceAccountTokenPrefix = "tvs_";
+static_assert(kServiceAccountTokenPrefix.size() == 4);
+
+// Implicit assertion of every throttling token (PASETO v4.public): signed
+// with the token but never sent, so signer and verifier must agree on it.
+inline constexpr std::string_view kThrottleTokenImplicitAssertion = "tev-throttle-tok-v1";
+static_assert(kThrottleTokenImplicitAssertion.size() == 19);
+
 // Mask of the stored form of an account secret key ("<hex>obfus"): the text's
 // bytes XOR these bytes, then hex. This is obfuscation, not protection: the
 // mask is public (it ships in every build), it only keeps the key from being
