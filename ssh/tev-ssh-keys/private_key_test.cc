@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "crypto/tev-crypto-ec/ed25519_pkcs8.h"
+#include "crypto/tev-primitives/der.h"
 #include "foundation/tev-encoding/encoding.h"
 #include "foundation/tev-log/loggable.h"
 #include "ssh/tev-ssh-testing/key_forms.h"
@@ -214,6 +215,30 @@ TEST(PrivateKeyTest, RsaVersion2DocumentIsStoredAsVersion1) {
   auto key = read(tev_ssh_testing::pem_block("PRIVATE KEY", doc));
   ASSERT_TRUE(key.has_value()) << describe(key);
   EXPECT_EQ(Bytes(key->document().begin(), key->document().end()), v1);
+}
+
+// The primitives' import leaves d and the CRT exponents to the private
+// operation; a stored key whose numbers disagree is refused here.
+TEST(PrivateKeyTest, RsaNumbersThatDisagreeAreRejected) {
+  const Bytes& good = tev_ssh_testing::family("rsa2048").openssl_pkcs8;
+  auto info = tev_crypto_ec::read_private_key_info(good);
+  ASSERT_TRUE(info.has_value());
+  namespace io = tev_primitives::io;
+  io::Reader outer(info->private_key);
+  auto body = io::der::expect_tag_and_get_value(outer, io::der::Tag::kSequence);
+  ASSERT_TRUE(body.has_value());
+  io::Reader r(*body);
+  ASSERT_TRUE(io::der::small_nonnegative_integer(r).has_value());
+  std::vector<std::span<const std::uint8_t>> ints;
+  for (int i = 0; i < 8; ++i) ints.push_back(io::der::nonnegative_integer(r, 0).value());
+  for (int which : {2, 5, 6, 7}) {  // d, d mod (p-1), d mod (q-1), q^-1 mod p
+    Bytes bad = good;
+    const std::size_t at = static_cast<std::size_t>(ints[which].data() - good.data()) + ints[which].size() - 1;
+    bad[at] ^= 0x02;
+    auto key = read(tev_ssh_testing::pem_block("PRIVATE KEY", bad));
+    ASSERT_FALSE(key.has_value()) << which;
+    EXPECT_EQ(key.error(), Error::plain(Error::Kind::RsaKeyRejected)) << which << ": " << describe(key);
+  }
 }
 
 TEST(PrivateKeyTest, Ed25519Version1IsStoredWithItsPublicKey) {
