@@ -19,8 +19,14 @@ if(TEV_FUZZ)
 endif()
 add_compile_options(${TEV_COMMON_FLAGS})
 add_link_options(${TEV_SANITIZER_LINK})
-# Source paths in log targets and locations are relative to the repository root.
+# Source paths in log targets and locations are relative to the repository root. A compiler
+# cache may pass sources relative to the build directory instead, so map that form too.
+file(RELATIVE_PATH TEV_SOURCE_FROM_BUILD ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+string(REGEX REPLACE "/+$" "" TEV_SOURCE_FROM_BUILD "${TEV_SOURCE_FROM_BUILD}")
 add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+if(TEV_SOURCE_FROM_BUILD)
+  add_compile_options(-ffile-prefix-map=${TEV_SOURCE_FROM_BUILD}/=)
+endif()
 
 # Warnings as errors on project code only (third-party headers come in as system headers).
 # g++ 12 reports false maybe-uninitialized warnings inside std::variant.

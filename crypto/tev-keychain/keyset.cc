@@ -8,8 +8,8 @@ tev::Result<EncryptedKeyset, tev_json::Error> read_json(tev_json::Deserializer& 
                                 tev_json::field("encryptedBy", k.encrypted_by), tev_json::field("sn", k.sn),
                                 tev_json::field("encPriKey", k.enc_pri_key),
                                 tev_json::field("encSymKey", k.enc_sym_key), tev_json::field("pubKey", k.pub_key),
-                                tev_json::field("encSPriKey", k.enc_s_pri_key),
-                                tev_json::field("spubKey", k.spub_key)));
+                                tev_json::field_or_default("encSPriKey", k.enc_s_pri_key),
+                                tev_json::field_or_default("spubKey", k.spub_key)));
   return k;
 }
 

@@ -41,7 +41,7 @@ struct EncryptedKeyset {
 
 // The record's JSON form: "uuid", "encryptedBy", "sn", "encPriKey",
 // "encSymKey", "pubKey" required; "encSPriKey" and "spubKey" optional (null
-// gives none).
+// gives none; the array form may end before them).
 tev::Result<EncryptedKeyset, tev_json::Error> read_json(tev_json::Deserializer& d, tev_json::Tag<EncryptedKeyset>);
 
 // A shared handle to a keyset's signing key pair.

@@ -78,6 +78,12 @@ void exp_vartime(Limb* r, const Limb* base, std::uint64_t e, const ModulusValue&
 }
 
 bool exp_consttime(Limb* base, const Limb* exponent, const ModulusValue& m) {
+  return exp_consttime_fixed_width(base, exponent, m.limbs.size(), m);
+}
+
+bool exp_consttime_fixed_width(Limb* base, const Limb* exponent, std::size_t exponent_limbs,
+                               const ModulusValue& m) {
+  assert(exponent_limbs >= 1);
   const std::size_t n = m.limbs.size();
   const Limb n0 = m.n0;
   // One zeroed allocation: the 32-entry table, then accumulator, a copy of the
@@ -109,11 +115,13 @@ bool exp_consttime(Limb* base, const Limb* exponent, const ModulusValue& m) {
     montgomery::bn_scatter5(acc, n, table, i);
   }
 
-  // Windows from the top: the leading one has (64n mod 5) bits, or 5.
-  const std::size_t total_bits = n * limb::LIMB_BITS;
+  // Windows from the top: the leading one has (64 * exponent_limbs mod 5)
+  // bits, or 5. Every window is processed whatever the exponent's value.
+  const std::size_t total_bits = exponent_limbs * limb::LIMB_BITS;
   std::size_t leading = total_bits % kWindowBits;
   if (leading == 0) leading = kWindowBits;
-  const Limb first = limb::LIMBS_window5_split_window(exponent[n - 1], 0, limb::LIMB_BITS - leading);
+  const Limb first =
+      limb::LIMBS_window5_split_window(exponent[exponent_limbs - 1], 0, limb::LIMB_BITS - leading);
   montgomery::bn_gather5(acc, n, table, first);
   for (std::size_t low = total_bits - leading; low >= kWindowBits;) {
     low -= kWindowBits;

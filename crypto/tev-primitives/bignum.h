@@ -145,6 +145,11 @@ void exp_vartime(Limb* r, const Limb* base, std::uint64_t e, const ModulusValue&
 // base (Montgomery form) is replaced by base^exponent (plain). Constant time in
 // the values of base and exponent.
 bool exp_consttime(Limb* base, const Limb* exponent, const ModulusValue& m);
+// The same with an exponent of `exponent_limbs` limbs (any count from 1, any
+// value and parity, also wider than the modulus): all 64 * exponent_limbs bits
+// are processed, so the time depends on the limb counts only.
+bool exp_consttime_fixed_width(Limb* base, const Limb* exponent, std::size_t exponent_limbs,
+                               const ModulusValue& m);
 // Reads big-endian bytes into `width` limbs when they fit and are below
 // `bound` (bound has `width` limbs). Leading zeros allowed; empty refused.
 tev::Result<LimbVector, Unspecified> limbs_from_be_bytes_padded_less_than(
@@ -318,6 +323,19 @@ tev::Result<Elem<M, Unencoded>, Unspecified> elem_exp_consttime(Elem<M, R> base,
                                                                  const Modulus<M>& m) {
   assert(base.width() == m.width() && exponent.width() == m.width());
   if (!internal::exp_consttime(base.data(), exponent.data(), m.value())) {
+    return tev::Err(Unspecified{});
+  }
+  return Elem<M, Unencoded>(std::move(base).into_limbs());
+}
+
+// base^exponent as a plain element, in constant time, for an exponent of a
+// caller-fixed limb count: zero, even, or wider than m are all fine, and every
+// one of its 64 * exponent.size() bits is processed whatever its value.
+template <class M>
+tev::Result<Elem<M, Unencoded>, Unspecified> elem_exp_consttime_fixed_width(
+    Elem<M, R> base, std::span<const Limb> exponent, const Modulus<M>& m) {
+  assert(base.width() == m.width() && !exponent.empty());
+  if (!internal::exp_consttime_fixed_width(base.data(), exponent.data(), exponent.size(), m.value())) {
     return tev::Err(Unspecified{});
   }
   return Elem<M, Unencoded>(std::move(base).into_limbs());

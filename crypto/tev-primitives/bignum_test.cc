@@ -338,6 +338,43 @@ TEST(ModularExponentiation, VarTimeMatchesOpenSsl) {
   }
 }
 
+// Exponents of a fixed limb count, narrower and wider than the modulus, even,
+// zero and all ones: every value is raised exactly (no bit is dropped).
+TEST(ModularExponentiation, FixedWidthExponentMatchesOpenSsl) {
+  BnCtx ctx(BN_CTX_new());
+  for (int bits : {1024, 4096}) {
+    Bn m = random_odd_modulus(bits);
+    auto modulus = Modulus<N>::from_be_bytes_with_bit_length(bytes_from_bn(m.get()));
+    ASSERT_TRUE(modulus);
+    const Modulus<N>& mm = modulus->first;
+    const std::size_t n = mm.width();
+    for (std::size_t exponent_limbs : {std::size_t{1}, n, n + 5, 2 * n + 3}) {
+      for (int shape = 0; shape < 4; ++shape) {
+        Bn e = new_bn();
+        if (shape == 0) BN_rand(e.get(), static_cast<int>(64 * exponent_limbs), BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY);
+        if (shape == 1) {
+          BN_rand(e.get(), static_cast<int>(64 * exponent_limbs), BN_RAND_TOP_ONE, BN_RAND_BOTTOM_ANY);
+          BN_clear_bit(e.get(), 0);  // even
+        }
+        if (shape == 2) BN_zero(e.get());
+        if (shape == 3) {
+          BN_set_bit(e.get(), static_cast<int>(64 * exponent_limbs));
+          BN_sub_word(e.get(), 1);  // all ones
+        }
+        const std::vector<Limb> el = limbs_from_bn(e.get(), exponent_limbs);
+        Bn base = random_below(m.get());
+        auto r = elem_exp_consttime_fixed_width(elem_to_montgomery(elem_from_bn<N>(base.get(), n), mm),
+                                                std::span<const Limb>(el), mm);
+        ASSERT_TRUE(r);
+        Bn expected = new_bn();
+        ASSERT_EQ(BN_mod_exp(expected.get(), base.get(), e.get(), m.get(), ctx.get()), 1);
+        EXPECT_EQ(std::vector<Limb>(r->limbs().begin(), r->limbs().end()), limbs_from_bn(expected.get(), n))
+            << bits << " " << exponent_limbs << " " << shape;
+      }
+    }
+  }
+}
+
 TEST(ModularExponentiation, ZeroExponentGivesOne) {
   Bn m = random_odd_modulus(1024);
   auto modulus = Modulus<P>::from_be_bytes_with_bit_length(bytes_from_bn(m.get()));

@@ -43,8 +43,19 @@ tev::Result<X, tev_crypto::Error> X::try_from_hex(std::span<const std::uint8_t> 
     be[be.size() - 1 - i / 2] |= static_cast<std::uint8_t>(i % 2 == 0 ? v : v << 4);
   }
   SecretBigUint value(be.span());
-  if (value.is_zero() || !value.less_than(kSrpGroup4096N)) return tev::Err(tev_crypto::Error::plain(Kind::SrpBadX));
+  if (value.is_zero() || !value.less_than(tev_srp::kGroup4096N)) return tev::Err(tev_crypto::Error::plain(Kind::SrpBadX));
   return X(std::move(value));
+}
+
+tev::Result<tev_srp::Exchange<tev_srp::Started>, tev_srp::Error> X::start_auth(std::string_view email,
+                                                                              std::string_view account_key_id,
+                                                                              KdfParameters kdf) const {
+  // x = 0 would be the single byte 0; the invariant keeps x above 0.
+  tev::SecretBytes be = value_.is_zero() ? tev::SecretBytes(std::vector<std::uint8_t>{0}) : to_be_bytes();
+  TEV_ASSIGN_OR_RETURN(tev_srp::X x, tev_srp::X::less_safe_from_bytes_be(be.span()));
+  be.clear_and_release();
+  const tev_srp::VqAuthIdent identifier(email, account_key_id);
+  return std::move(x).start_auth(identifier, kdf.method, std::move(kdf.salt));
 }
 
 }  // namespace tev_srp_x

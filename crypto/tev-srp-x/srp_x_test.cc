@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "crypto/tev-crypto-rsa/testing/wipe_recorder.h"
+#include "crypto/tev-random/testing/scripted_source.h"
 #include "foundation/tev-log/loggable.h"
 
 namespace tev_srp_x {
@@ -42,7 +43,7 @@ TEST(SrpGroup, NIsTheRfcPrime) {
   Bytes expected(512);
   BN_bn2binpad(n, expected.data(), 512);
   BN_free(n);
-  EXPECT_EQ(Bytes(kSrpGroup4096N.begin(), kSrpGroup4096N.end()), expected);
+  EXPECT_EQ(Bytes(tev_srp::kGroup4096N.begin(), tev_srp::kGroup4096N.end()), expected);
 }
 
 TEST(SrpX, ReadingTable) {
@@ -101,6 +102,35 @@ TEST(SrpX, ValueAndCopiesAreWipedOnRelease) {
   wipes->stop();
   EXPECT_TRUE(wipes->wiped(original));
   EXPECT_TRUE(wipes->wiped(copy));
+}
+
+// The start hands a copy of x, the identity of the e-mail text and account
+// key id, and the method and salt to the exchange; x stays usable.
+TEST(SrpX, StartAuthStartsTheExchangeWithTheAccountIdentity) {
+  const X x = X::try_from_hex(bytes(n_plus(-1))).value();
+  const Bytes a(511, 0x42);
+  KdfParameters kdf{"SRPg-4096", "PBES2g-HS256", {1, 2, 3}, 100000};
+  std::string first_a;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    tev_random::testing::ScopedScriptedSource source(a);
+    auto started = x.start_auth("alice@example.com", "A3-KID", kdf);
+    ASSERT_TRUE(started.has_value());
+    EXPECT_EQ(started->identity(), tev_srp::VqAuthIdent("alice@example.com", "A3-KID").compute_identifier());
+    if (attempt == 0) first_a = started->user_a();
+    EXPECT_EQ(started->user_a(), first_a);
+  }
+  // The same through the exchange's own entry.
+  tev_random::testing::ScopedScriptedSource source(a);
+  auto direct = tev_srp::X::less_safe_from_bytes_be(x.to_be_bytes().span())
+                    .value()
+                    .start_auth(tev_srp::VqAuthIdent("alice@example.com", "A3-KID"), "SRP-4096", {1, 2, 3});
+  ASSERT_TRUE(direct.has_value());
+  EXPECT_EQ(direct->user_a(), first_a);
+
+  kdf.method = "SRP-4096 ";
+  auto refused = x.start_auth("alice@example.com", "A3-KID", kdf);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(tev_log::to_log_string(refused.error()), "SRP authentication method unsupported");
 }
 
 }  // namespace

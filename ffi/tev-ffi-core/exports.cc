@@ -32,7 +32,8 @@ CallFailure unreadable(const tev_json::Error& error) { return CallFailure::error
 
 tev_async::Task<CallResult<std::string>> init_client_task(CallResult<OwnedArgument> argument) {
   if (!argument.has_value()) co_return tev::Err(std::move(argument).error());
-  tev::Result<tev_json::Value, tev_json::Error> config = tev_json::from_text<tev_json::Value>(argument.value().text());
+  // Shape and syntax failures end here: no core is made and no id is taken.
+  tev::Result<ClientConfig, tev_json::Error> config = ClientConfig::deserialize(argument.value().text());
   if (!config.has_value()) co_return tev::Err(unreadable(config.error()));
   tev::Result<SdkCore*, std::string> core = sdk_core();
   if (!core.has_value()) co_return tev::Err(CallFailure::unexpected(std::move(core).error()));

@@ -13,6 +13,7 @@
 #include "ffi/tev-ffi-core/testing/c_host.h"
 #include "ffi/tev-ffi-core/testing/test_operations.h"
 #include "foundation/tev-async/oneshot.h"
+#include "foundation/tev-base/settings.h"
 #include "foundation/tev-async/testing/completion_source.h"
 #include "foundation/tev-log/testing/log_capture.h"
 
@@ -33,7 +34,7 @@ class ExportsTest : public ::testing::Test {
   void SetUp() override { testing::install_test_operations(); }
 
   std::uint64_t new_client(const std::string& name) {
-    Outcome made = testing::init_client("{\"name\":\"" + name + "\"}");
+    Outcome made = testing::init_client(testing::client_config(name));
     EXPECT_EQ(made.code, TEV_CALL_SUCCESS) << made.text;
     return std::stoull(made.text);
   }
@@ -146,7 +147,7 @@ TEST_F(ExportsTest, LargeAndNonAsciiTextsRoundTrip) {
 
 TEST_F(ExportsTest, AFailedCreationUsesUpItsId) {
   const std::uint64_t first = new_client("before");
-  Outcome refused = testing::init_client(R"({"name":"x","refuse":true})");
+  Outcome refused = testing::init_client(testing::client_config("x", true));
   EXPECT_EQ(refused.code, TEV_CALL_ERROR);
   EXPECT_EQ(refused.text, R"({"name":"Auth","message":"authentication error: test sign-in refused"})");
   const std::uint64_t second = new_client("after");
@@ -154,6 +155,58 @@ TEST_F(ExportsTest, AFailedCreationUsesUpItsId) {
   Outcome unreadable = testing::init_client("{\"name\":");
   EXPECT_EQ(unreadable.text, "EOF while parsing a value at line 1 column 8");
   EXPECT_EQ(new_client("next"), second + 1);
+}
+
+// Replaces one member's raw JSON value in a valid configuration.
+std::string config_with(const std::string& key, const std::string& raw_value) {
+  std::string text = testing::client_config("cfg");
+  const std::string marker = "\"" + key + "\":";
+  const std::size_t start = text.find(marker) + marker.size();
+  const std::size_t end = text.find('"', start + 1) + 1;
+  return text.substr(0, start) + raw_value + text.substr(end);
+}
+
+TEST_F(ExportsTest, ConfigurationsThatFailTakeNoClientId) {
+  const std::string mismatch = "data did not match any variant of untagged enum ClientConfig";
+  const std::string invalid = "{\"name\":\"InvalidConfiguration\",\"message\":\"invalid user input: "
+                              "encountered the following errors: ";
+  struct Case {
+    std::string config;
+    std::string msg;
+  };
+  const std::vector<Case> cases = {
+      {"garbage", "expected value at line 1 column 1"},
+      {"{} x", mismatch},
+      {"{}", mismatch},
+      {R"({"name":"x"})", mismatch},
+      {config_with("sdkVersion", "5"), mismatch},
+      {config_with("os", "null"), mismatch},
+      {R"(["a","b","c","d","e","f","g","h","i"])", mismatch},
+      {config_with("serviceAccountToken", "\"\""), invalid + "service account token was not specified\"}"},
+      {config_with("serviceAccountToken", "\"abc\""), invalid + "service account token had invalid format\"}"},
+      {config_with("integrationName", "\"a/b/c\""),
+       invalid + "integration name contained unallowed char: '/'; integration name contained unallowed char: '/'\"}"},
+      {config_with("integrationName", "\"" + std::string(41, 'n') + "\""),
+       invalid + "integration name was too long. Max allowed: 40 chars\"}"},
+      {config_with("integrationVersion", "\"" + std::string(21, '1') + "\""),
+       invalid + "integration version was too long. Max allowed: 20 chars\"}"},
+  };
+  const std::uint64_t first = new_client("first");
+  for (const Case& c : cases) {
+    Outcome failed = testing::init_client(c.config);
+    EXPECT_EQ(failed.code, TEV_CALL_ERROR) << c.config;
+    EXPECT_EQ(failed.text, c.msg) << c.config;
+  }
+  // The ten values as an array, and names at their limits, make clients.
+  EXPECT_EQ(new_client("second"), first + 1);
+  Outcome from_array = testing::init_client(
+      "[\"" + std::string(tev::settings::kServiceAccountTokenPrefix) +
+      R"(x","C","1","My App 1.0_beta-2","1","l","1","linux","6","x86_64"])");
+  EXPECT_EQ(from_array.text, std::to_string(first + 2));
+  EXPECT_EQ(testing::init_client(config_with("integrationName", "\"" + std::string(40, 'n') + "\"")).text,
+            std::to_string(first + 3));
+  for (std::uint64_t id = first; id <= first + 3; ++id)
+    EXPECT_EQ(testing::release_client(std::to_string(id)).code, TEV_CALL_SUCCESS);
 }
 
 // Registered by the tests below: waits on a client until the test lets it go.
@@ -214,7 +267,7 @@ TEST_F(ExportsTest, SixteenHostThreadsCallAtOnce) {
   for (int t = 0; t < 16; ++t) {
     threads.emplace_back([&, t] {
       const std::string name = "host" + std::to_string(t);
-      Outcome made = testing::init_client("{\"name\":\"" + name + "\"}");
+      Outcome made = testing::init_client(testing::client_config(name));
       if (made.code != TEV_CALL_SUCCESS) return;
       const std::uint64_t id = std::stoull(made.text);
       for (int round = 0; round < 5; ++round) {

@@ -78,10 +78,13 @@ void set_client_factory_for_testing(ClientFactory factory) {
   c.client_factory = std::move(factory);
 }
 
-tev_async::Task<tev::Result<std::string, tev_sdk_core::Error>> SdkCore::init_client(tev_json::Value config) {
+tev_async::Task<tev::Result<std::string, tev_sdk_core::Error>> SdkCore::init_client(ClientConfig config) {
+  // Every problem of the configuration, before a client id is taken.
+  tev::Result<void, tev_sdk_errors::ValidationErrors> valid = config.validate();
+  if (!valid.has_value()) co_return tev::Err(tev_sdk_core::Error::invalid_configuration(valid.error()));
   ClientFactory factory = current_client_factory();
   if (!factory) co_return tev::Err(tev_sdk_core::Error::internal("client creation is not available"));
-  tev::Result<CreatedClient, tev_sdk_core::Error> created = co_await factory(config, *this);
+  tev::Result<CreatedClient, tev_sdk_core::Error> created = co_await factory(std::move(config), *this);
   if (!created.has_value()) co_return tev::Err(std::move(created).error());
   clients_.store_client(created.value().id, std::move(created.value().client));
   co_return std::to_string(created.value().id);

@@ -19,8 +19,8 @@
 #include "ffi/tev-ffi-core/operations.h"
 #include "foundation/tev-async/task.h"
 #include "foundation/tev-base/result.h"
-#include "foundation/tev-json/json_value.h"
 #include "sdk/tev-sdk-core/error.h"
+#include "sdk/tev-sdk-device/client_config.h"
 #include "sdk/tev-sdk-http-fetcher/http_fetcher.h"
 
 namespace tev_ffi_core {
@@ -39,8 +39,9 @@ struct CreatedClient {
 };
 // Creates a client from its configuration; takes the client id from the core
 // (SdkCore::take_client_id) at the point where an id is used up.
+using ClientConfig = tev_sdk_device::client_config::ClientConfig;
 using ClientFactory =
-    std::function<tev_async::Task<tev::Result<CreatedClient, tev_sdk_core::Error>>(const tev_json::Value& config,
+    std::function<tev_async::Task<tev::Result<CreatedClient, tev_sdk_core::Error>>(ClientConfig config,
                                                                                    SdkCore& core)>;
 
 class SdkCore {
@@ -54,7 +55,7 @@ class SdkCore {
   std::uint64_t take_client_id() { return next_client_id_.fetch_add(1, std::memory_order_relaxed); }
 
   // Creates and stores a client; its id as decimal text.
-  tev_async::Task<tev::Result<std::string, tev_sdk_core::Error>> init_client(tev_json::Value config);
+  tev_async::Task<tev::Result<std::string, tev_sdk_core::Error>> init_client(ClientConfig config);
   // Runs the invocation's operation: on its client when it needs one ("invalid
   // client id" when none has the id), or at once.
   tev_async::Task<OperationResult> invoke(Invocation invocation);

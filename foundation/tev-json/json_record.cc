@@ -120,12 +120,17 @@ tev::Result<void, Error> visit_record_map(Deserializer& d, const Record& record,
     TEV_ASSIGN_OR_RETURN(std::optional<std::string> key, d.next_key());
     if (!key.has_value()) break;
     std::size_t i = 0;
-    while (i < fields.size() && fields[i].key != *key) ++i;
+    while (i < fields.size() && fields[i].key != *key && (fields[i].alias.empty() || fields[i].alias != *key)) ++i;
     if (i == fields.size()) {
       if (record.deny_unknown_fields) {
         std::vector<std::string_view> names;
         for (const FieldSlot& f : fields) names.push_back(f.key);
         return Err(Error::unknown_field(*key, names));
+      }
+      if (record.set_aside != nullptr) {
+        TEV_ASSIGN_OR_RETURN(Value value, d.read_value());
+        record.set_aside->push_back(Member{std::move(*key), std::move(value)});
+        continue;
       }
       TEV_TRY(d.skip());
       continue;
@@ -278,13 +283,23 @@ tev::Result<void, Error> visit_adjacent_map(Deserializer& d, const AdjacentTaggi
     return no_more_tag_or_content(d, tagging);
   }
   if (first == Relevant::Content) {
-    TEV_ASSIGN_OR_RETURN(Value buffered, d.read_value());
+    // Over a Value the content is borrowed where it stands; from a text it is
+    // read once and held until the tag is known.
+    Value owned;
+    const Value* buffered = nullptr;
+    if (ValueDeserializer* vd = d.as_value()) {
+      buffered = vd->current();
+      TEV_TRY(d.skip());
+    } else {
+      TEV_ASSIGN_OR_RETURN(owned, d.read_value());
+      buffered = &owned;
+    }
     TEV_ASSIGN_OR_RETURN(Relevant second, next_relevant_key(d, tagging));
     if (second == Relevant::Content) return Err(Error::duplicate_field(tagging.content));
     if (second == Relevant::None) return Err(Error::missing_field(tagging.tag));
     TEV_ASSIGN_OR_RETURN(std::size_t variant, read_unit_enum(d, tagging.variants));
     {
-      ValueDeserializer inner(buffered);
+      ValueDeserializer inner(*buffered);
       TEV_TRY(content(ctx, variant, &inner));
     }
     return no_more_tag_or_content(d, tagging);

@@ -54,7 +54,8 @@
 //     // the tag is a member beside the variant's own fields.
 //   tev_json::read_untagged<T>(d, "Invocation", try_authenticated, try_unauthenticated);
 //     // each alternative reads from the buffered Value; none fits: "data did
-//     // not match any variant of untagged enum Invocation" (reasons dropped).
+//     // not match any variant of untagged enum Invocation" (reasons dropped,
+//     // and never formatted).
 //
 // Errors: readers return the reader's own errors unchanged. Errors made by
 // record code itself (a failed check) are made with Error::custom and come back
@@ -227,6 +228,9 @@ struct Record {
   bool deny_unknown_fields = false;  // "unknown field `k`, expected ..." instead of skipping
   bool array_form = true;            // also read from an array of the values
   RecordKind kind = RecordKind::Struct;
+  // Object form: unknown members are read whole and appended here (arrival
+  // order, repeated keys kept) instead of being skipped.
+  Value::Object* set_aside = nullptr;
 
   std::string expecting() const;                       // "struct X"
   std::string expecting_elements(std::size_t n) const;  // "struct X with N elements"
@@ -245,6 +249,7 @@ struct FieldSlot {
   void* ctx;
   tev::Result<void, Error> (*read)(void* ctx, Deserializer& d);
   void (*set_none)(void* ctx);  // optional target, key absent
+  std::string_view alias = {};  // a second key for the same field (errors name `key`)
 };
 
 tev::Result<void, Error> read_record_impl(Deserializer& d, const Record& record, std::span<FieldSlot> fields);
@@ -265,7 +270,14 @@ class FieldSpec {
 
   internal::FieldSlot slot() {
     return internal::FieldSlot{key_, internal::is_optional<T>::value, defaulted_, this, &FieldSpec::read_into,
-                               &FieldSpec::reset};
+                               &FieldSpec::reset, alias_};
+  }
+
+  // Also fills the field from the member `alias`; one of the two keys may
+  // come once, and errors about the field name the main key.
+  FieldSpec&& also(std::string_view alias) && {
+    alias_ = alias;
+    return std::move(*this);
   }
 
  private:
@@ -291,6 +303,7 @@ class FieldSpec {
   T* target_;
   F reader_;
   bool defaulted_;
+  std::string_view alias_;
 };
 
 // A field read with read<T>; required unless T is std::optional.
@@ -303,6 +316,8 @@ template <class T, class F>
 FieldSpec<T, F> field(std::string_view key, T& target, F reader) {
   return FieldSpec<T, F>(key, target, std::move(reader), false);
 }
+// A field also read from a second key:
+//   tev_json::field("description", g.description).also("desc")
 // A field that keeps the target's current value when its key is absent.
 template <class T>
 FieldSpec<T, internal::DefaultReader> field_or_default(std::string_view key, T& target) {
@@ -454,6 +469,7 @@ tev::Result<T, Error> read_untagged(Deserializer& d, std::string_view enum_name,
   auto attempt = [&](auto& alternative) {
     if (out.has_value()) return;
     ValueDeserializer inner(buffered);
+    const internal::DiscardedMessages unseen;  // an alternative's failure is never shown
     tev::Result<T, Error> r = alternative(static_cast<Deserializer&>(inner));
     if (r.has_value()) out.emplace(std::move(r).value());
   };

@@ -27,6 +27,8 @@
 namespace tev_uuid {
 
 // Markers: what an id names.
+struct Account {};
+struct Accessor {};  // a user or a group that has access to a vault
 struct AccountKey {};
 struct Device {};
 struct File {};

@@ -8,6 +8,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto x = tev_srp_x::X::try_from_hex(std::span<const std::uint8_t>(data, size));
   if (!x.has_value()) return 0;
-  if (x->value().is_zero() || !x->value().less_than(tev_srp_x::kSrpGroup4096N)) __builtin_trap();
+  if (x->value().is_zero() || !x->value().less_than(tev_srp::kGroup4096N)) __builtin_trap();
   return 0;
 }

@@ -19,6 +19,53 @@ std::optional<std::string> RecordedRequest::header(const std::string& name) cons
   return std::nullopt;
 }
 
+std::string RecordedRequest::raw_path() const { return target.substr(0, target.find('?')); }
+
+namespace {
+
+std::vector<std::string> split_path(const std::string& path) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const auto slash = path.find('/', start);
+    const auto end = slash == std::string::npos ? path.size() : slash;
+    out.push_back(path.substr(start, end - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return out;
+}
+
+bool is_param(const std::string& segment) {
+  return segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
+}
+
+struct Route {
+  std::string method;
+  std::string pattern;
+  std::vector<std::string> segments;
+  int literals = 0;
+  TestServer::Handler handler;
+
+  // The parameters when the path matches.
+  std::optional<std::map<std::string, std::string>> match(const std::string& m,
+                                                          const std::vector<std::string>& path) const {
+    if (m != method || path.size() != segments.size()) return std::nullopt;
+    std::map<std::string, std::string> params;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      if (is_param(segments[i])) {
+        if (path[i].empty()) return std::nullopt;
+        params[segments[i].substr(1, segments[i].size() - 2)] = path[i];
+      } else if (segments[i] != path[i]) {
+        return std::nullopt;
+      }
+    }
+    return params;
+  }
+};
+
+}  // namespace
+
 struct TestServer::Impl {
   KeyAndCert identity;
   std::unique_ptr<httplib::SSLServer> server;
@@ -28,7 +75,9 @@ struct TestServer::Impl {
   mutable std::mutex mu;
   std::condition_variable stop_cv;
   bool stopping = false;
-  std::map<std::pair<std::string, std::string>, Handler> handlers;
+  std::vector<Route> routes;
+  Observer observer;
+  std::string unrecorded_prefix;
   std::vector<RecordedRequest> log;
   std::set<int> remote_ports;
 
@@ -41,6 +90,7 @@ struct TestServer::Impl {
   void handle(const httplib::Request& req, httplib::Response& res) {
     RecordedRequest r;
     r.method = req.method;
+    r.target = req.target;
     r.path = req.path;
     auto q = req.target.find('?');
     if (q != std::string::npos) r.query = req.target.substr(q + 1);
@@ -48,13 +98,26 @@ struct TestServer::Impl {
     r.body = req.body;
     r.remote_port = req.remote_port;
     Handler handler;
+    Observer observe;
+    const auto segments = split_path(req.path);
     {
       std::lock_guard lock(mu);
-      log.push_back(r);
       remote_ports.insert(req.remote_port);
-      auto it = handlers.find({req.method, req.path});
-      if (it != handlers.end()) handler = it->second;
+      int best = -1;
+      for (const auto& route : routes) {
+        if (route.literals <= best) continue;
+        if (auto params = route.match(req.method, segments)) {
+          best = route.literals;
+          handler = route.handler;
+          r.params = std::move(*params);
+        }
+      }
+      if (unrecorded_prefix.empty() || req.path.rfind(unrecorded_prefix, 0) != 0) {
+        log.push_back(r);
+        observe = observer;
+      }
     }
+    if (observe) observe(r);
     Reply reply = handler ? handler(r) : Reply{404, "no reply scripted", {}, {}, {}, {}};
     if (reply.delay.count() > 0 && !pause(reply.delay)) return;
     res.status = reply.status;
@@ -82,6 +145,7 @@ struct TestServer::Impl {
 TestServer::TestServer(const TestCa& ca) : TestServer(ca, Options{}) {}
 
 TestServer::TestServer(const TestCa& ca, Options options) : impl_(std::make_unique<Impl>()) {
+  impl_->unrecorded_prefix = options.unrecorded_path_prefix;
   impl_->identity = ca.issue_server(options.dns_names);
   impl_->server = std::make_unique<httplib::SSLServer>(impl_->identity.cert.get(), impl_->identity.key.get());
   if (!impl_->server->is_valid()) throw std::runtime_error("test server TLS setup failed");
@@ -118,13 +182,26 @@ TestServer::~TestServer() {
 int TestServer::port() const { return impl_->port; }
 std::string TestServer::origin() const { return "https://localhost:" + std::to_string(impl_->port); }
 
-void TestServer::set_reply(const std::string& method, const std::string& path, Reply reply) {
-  set_handler(method, path, [reply](const RecordedRequest&) { return reply; });
+void TestServer::set_reply(const std::string& method, const std::string& pattern, Reply reply) {
+  set_handler(method, pattern, [reply](const RecordedRequest&) { return reply; });
 }
 
-void TestServer::set_handler(const std::string& method, const std::string& path, Handler handler) {
+void TestServer::set_handler(const std::string& method, const std::string& pattern, Handler handler) {
+  Route route{method, pattern, split_path(pattern), 0, std::move(handler)};
+  for (const auto& s : route.segments) route.literals += is_param(s) ? 0 : 1;
   std::lock_guard lock(impl_->mu);
-  impl_->handlers[{method, path}] = std::move(handler);
+  for (auto& existing : impl_->routes) {
+    if (existing.method == method && existing.pattern == pattern) {
+      existing = std::move(route);
+      return;
+    }
+  }
+  impl_->routes.push_back(std::move(route));
+}
+
+void TestServer::set_observer(Observer observer) {
+  std::lock_guard lock(impl_->mu);
+  impl_->observer = std::move(observer);
 }
 
 std::vector<RecordedRequest> TestServer::requests() const {

@@ -2,14 +2,15 @@
 //
 // It listens on 127.0.0.1 with a certificate issued by a TestCa, answers the
 // replies a test scripts per method and path, records every request, and counts
-// the TCP connections it accepted. Later layers add the server side of the
-// protocol through set_handler.
+// the TCP connections it accepted. The protocol server (protocol_server.h)
+// adds the server side of the protocol through set_handler.
 #ifndef TEV_TESTING_TEST_SERVER_TEST_SERVER_H_
 #define TEV_TESTING_TEST_SERVER_TEST_SERVER_H_
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,20 +37,29 @@ struct Reply {
 
 struct RecordedRequest {
   std::string method;
-  std::string path;   // without the query
-  std::string query;  // raw, without "?"
+  std::string target;  // the request target as received: undecoded path, "?" and query
+  std::string path;    // percent-decoded, without the query
+  std::string query;   // raw, without "?"
   HeaderList headers;  // in the order received
   std::string body;
   int remote_port = 0;
+  // The "{name}" segments of the route pattern that matched, by name.
+  std::map<std::string, std::string> params;
   std::optional<std::string> header(const std::string& name) const;  // case-insensitive
+  // The undecoded path: the target up to "?".
+  std::string raw_path() const;
 };
 
 class TestServer {
  public:
   struct Options {
     std::vector<std::string> dns_names = {"localhost"};
+    // Requests whose path starts with this text are answered but not recorded
+    // (empty: every request is recorded).
+    std::string unrecorded_path_prefix;
   };
   using Handler = std::function<Reply(const RecordedRequest&)>;
+  using Observer = std::function<void(const RecordedRequest&)>;
 
   explicit TestServer(const TestCa& ca);
   TestServer(const TestCa& ca, Options options);
@@ -61,9 +71,15 @@ class TestServer {
   // "https://localhost:<port>"
   std::string origin() const;
 
-  // Scripted answers by method and exact path; unscripted requests get 404.
-  void set_reply(const std::string& method, const std::string& path, Reply reply);
-  void set_handler(const std::string& method, const std::string& path, Handler handler);
+  // Scripted answers by method and path pattern; unscripted requests get 404.
+  // A pattern is a path whose segments are literal or "{name}", which matches
+  // any one non-empty segment and is passed on in RecordedRequest::params. The
+  // pattern with the most literal segments wins; setting a pattern again
+  // replaces its handler.
+  void set_reply(const std::string& method, const std::string& pattern, Reply reply);
+  void set_handler(const std::string& method, const std::string& pattern, Handler handler);
+  // Called with every recorded request, on the serving thread, before its handler.
+  void set_observer(Observer observer);
 
   std::vector<RecordedRequest> requests() const;
   std::size_t connection_count() const;

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crypto/tev-primitives/bignum.h"
@@ -20,14 +21,7 @@
 #include "crypto/tev-primitives/oaep.h"
 #include "crypto/tev-primitives/rsa_key_pair.h"
 
-#if !defined(TEV_CT_NO_VALGRIND)
-#include <valgrind/memcheck.h>
-#define TEV_SECRET(p, n) VALGRIND_MAKE_MEM_UNDEFINED(p, n)
-#define TEV_PUBLIC(p, n) VALGRIND_MAKE_MEM_DEFINED(p, n)
-#else
-#define TEV_SECRET(p, n) ((void)(p), (void)(n))
-#define TEV_PUBLIC(p, n) ((void)(p), (void)(n))
-#endif
+#include "crypto/tev-primitives/ct/ct_harness.h"
 
 namespace {
 
@@ -35,21 +29,8 @@ using namespace tev_primitives;
 using namespace tev_primitives::arithmetic::bigint;
 using limb::Limb;
 
-int g_failures = 0;
-
-void check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "ct_check: wrong result: %s\n", what);
-    ++g_failures;
-  }
-}
-
-void declassify_for_valgrind(const void* data, std::size_t size) { TEV_PUBLIC(data, size); }
-
-std::mt19937_64& rng() {
-  static std::mt19937_64 r(0x5eed);
-  return r;
-}
+using ct_harness::check;
+using ct_harness::rng;
 
 std::vector<std::uint8_t> odd_modulus_bytes(std::size_t len) {
   std::vector<std::uint8_t> b(len);
@@ -105,18 +86,37 @@ void exponentiation(std::size_t bytes) {
   TEV_PUBLIC(const_cast<Limb*>(exponent->data()), exponent->width() * sizeof(Limb));
 }
 
-// Gathering with a secret index, and the power step that uses it.
+// The exponentiation with an exponent of a caller-fixed limb count wider than
+// the modulus (69 limbs over a 4096-bit modulus), secret base and exponent.
+void wide_exponentiation() {
+  auto m = Modulus<N>::from_be_bytes_with_bit_length(odd_modulus_bytes(512));
+  if (!m) std::abort();
+  const Modulus<N>& n = m->first;
+  LimbVector e(69, 0);
+  for (auto& l : e) l = rng()();
+  Elem<N, Unencoded> base = random_elem(n);
+  auto expected = elem_exp_consttime_fixed_width(elem_to_montgomery(base.clone(), n), std::span<const Limb>(e), n);
+  TEV_SECRET(e.data(), e.size() * sizeof(Limb));
+  mark_secret(base);
+  auto result = elem_exp_consttime_fixed_width(elem_to_montgomery(std::move(base), n), std::span<const Limb>(e), n);
+  if (!result || !expected) std::abort();
+  check(released(*result) == released(*expected), "wide exponentiation");
+}
+
+// Gathering with a secret index, on a width the gather kernel takes and on
+// one it leaves to the portable loop.
 void table_selection() {
-  const std::size_t n = 16;
-  std::vector<Limb> table(32 * n);
-  for (std::size_t i = 0; i < table.size(); ++i) table[i] = rng()();
-  for (Limb index = 0; index < 32; ++index) {
-    Limb secret_index = index;
-    TEV_SECRET(&secret_index, sizeof(secret_index));
-    std::vector<Limb> r(n);
-    arithmetic::montgomery::bn_gather5(r.data(), n, table.data(), secret_index);
-    TEV_PUBLIC(r.data(), n * sizeof(Limb));
-    for (std::size_t j = 0; j < n; ++j) check(r[j] == table[32 * j + index], "gather");
+  for (std::size_t n : {std::size_t{16}, std::size_t{5}}) {
+    std::vector<Limb> table(32 * n);
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = rng()();
+    for (Limb index = 0; index < 32; ++index) {
+      Limb secret_index = index;
+      TEV_SECRET(&secret_index, sizeof(secret_index));
+      std::vector<Limb> r(n);
+      arithmetic::montgomery::bn_gather5(r.data(), n, table.data(), secret_index);
+      TEV_PUBLIC(r.data(), n * sizeof(Limb));
+      for (std::size_t j = 0; j < n; ++j) check(r[j] == table[32 * j + index], "gather");
+    }
   }
 }
 
@@ -214,28 +214,53 @@ void rsa_decryption() {
   }
 }
 
-void deliberate_leak() {
-  volatile std::uint8_t sink = 0;
-  std::uint8_t secret = static_cast<std::uint8_t>(rng()());
-  TEV_SECRET(&secret, 1);
-  if (secret & 1) sink = 1;  // a branch on a secret: memcheck must report it
-  (void)sink;
+// Whether the real processor offers BMI1, BMI2 and ADX. Read from the
+// kernel's report, since the checker's synthetic processor hides ADX.
+bool host_offers_mulx() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("flags", 0) != 0) continue;
+    auto has = [&](const char* flag) { return (line + " ").find(std::string(" ") + flag + " ") != std::string::npos; };
+    return has("bmi1") && has("bmi2") && has("adx");
+  }
+  return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  limb::set_declassify_hook_for_testing(declassify_for_valgrind);
-  if (argc > 1 && std::strcmp(argv[1], "--leak") == 0) deliberate_leak();
-  exponentiation(128);  // 1024-bit prime, 16 limbs
-  exponentiation(256);  // 2048-bit prime, 32 limbs
-  exponentiation(40);   // 5 limbs
-  table_selection();
-  inversion();
+  limb::set_declassify_hook_for_testing(ct_harness::declassify_for_valgrind);
+  if (argc > 1 && std::strcmp(argv[1], "--leak") == 0) ct_harness::deliberate_leak();
+  // The secret-dependent operations on every kernel path this processor (as
+  // the checker presents it) can run.
+  using arithmetic::montgomery::KernelPath;
+  const std::pair<KernelPath, const char*> paths[] = {{KernelPath::kPortable, "portable"},
+                                                      {KernelPath::kFourWay, "4-way"},
+                                                      {KernelPath::kEightWay, "8-way"},
+                                                      {KernelPath::kMulx, "MULX"}};
+  for (const auto& [path, name] : paths) {
+    const bool forced = arithmetic::montgomery::force_kernel_path_for_testing(path) ||
+                        (path == KernelPath::kMulx && host_offers_mulx() &&
+                         arithmetic::montgomery::force_kernel_path_unchecked_for_testing(path));
+    if (!forced) {
+      std::printf("kernel path %s: not available here\n", name);
+      continue;
+    }
+    std::printf("kernel path %s\n", name);
+    exponentiation(128);  // 1024-bit prime, 16 limbs
+    exponentiation(256);  // 2048-bit prime, 32 limbs
+    exponentiation(96);   // 12 limbs: 4-way products, portable squarings
+    exponentiation(40);   // 5 limbs
+    wide_exponentiation();
+    table_selection();
+    inversion();
+    rsa_decryption();
+  }
+  arithmetic::montgomery::force_kernel_path_for_testing(KernelPath::kAuto);
   limb_helpers();
   oaep_decoding();
-  rsa_decryption();
-  if (g_failures != 0) return 1;
+  if (ct_harness::failures() != 0) return 1;
   std::printf("constant-time checks done\n");
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/tev-base/settings.h"
+
 namespace tev_ffi_core::testing {
 
 TevBuffer arg(std::string_view text) {
@@ -93,6 +95,15 @@ Outcome release_client(std::string_view client_id) {
   TevCallStatus status{};
   tev_ffi_core_release_client(arg(client_id), &status);
   return outcome_of(status);
+}
+
+std::string client_config(std::string_view name, bool refuse) {
+  return "{\"serviceAccountToken\":\"" + std::string(tev::settings::kServiceAccountTokenPrefix) +
+         "e30\",\"programmingLanguage\":\"C++\",\"sdkVersion\":\"0.1.0\",\"integrationName\":\"" +
+         std::string(name) +
+         "\",\"integrationVersion\":\"1.0\",\"requestLibraryName\":\"test\",\"requestLibraryVersion\":\"1\","
+         "\"os\":\"linux\",\"osVersion\":\"6.1\",\"architecture\":\"" +
+         (refuse ? "refuse" : "x86_64") + "\"}";
 }
 
 std::string envelope(std::string_view name, std::string_view parameters, std::optional<std::uint64_t> client_id) {

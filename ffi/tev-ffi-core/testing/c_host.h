@@ -54,6 +54,9 @@ Outcome init_client(std::string_view config);
 Outcome invoke_async(std::string_view invocation);
 Outcome invoke_sync(std::string_view invocation);
 Outcome release_client(std::string_view client_id);
+// A client configuration whose integration name is `name` (the test client's
+// name); `refuse` makes the test client factory fail after taking an id.
+std::string client_config(std::string_view name, bool refuse = false);
 // An invocation envelope for an operation with a JSON parameter object.
 std::string envelope(std::string_view name, std::string_view parameters,
                      std::optional<std::uint64_t> client_id = std::nullopt);

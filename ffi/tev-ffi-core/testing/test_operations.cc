@@ -64,12 +64,11 @@ tev_async::Task<OperationResult> throw_non_exception(std::shared_ptr<Client>, te
   co_return std::string();
 }
 
-tev_async::Task<tev::Result<CreatedClient, Error>> create_client(const tev_json::Value& config, SdkCore& core) {
+tev_async::Task<tev::Result<CreatedClient, Error>> create_client(ClientConfig config, SdkCore& core) {
   const std::uint64_t id = core.take_client_id();
-  const tev_json::Value* refuse = config.find("refuse");
-  if (refuse != nullptr && refuse->is_bool() && refuse->as_bool())
+  if (config.auth.architecture == "refuse")
     co_return tev::Err(Error::with_payload(tev_sdk_core::ErrorKind::Auth, tev_log::LoggableString("test sign-in refused")));
-  co_return CreatedClient{id, std::make_shared<TestClient>(string_parameter(config, "name"))};
+  co_return CreatedClient{id, std::make_shared<TestClient>(config.auth.integration_name)};
 }
 
 }  // namespace

@@ -12,9 +12,10 @@
 //   on a client:
 //     TestEcho   {"text": s}              -> "<client name>:<s>"
 //     TestWait   {"delay_ms": n, "text": s} -> "<client name>:<s>", after the exchange
-// Clients: init_client with {"name": s} makes a client of that name; with
-// {"name": s, "refuse": true} it takes an id and then fails with Auth
-// "test sign-in refused", as a failed sign-in does.
+// Clients: init_client with a configuration whose "integrationName" is s makes
+// a client of that name (testing::client_config(s)); with "architecture"
+// "refuse" (testing::client_config(s, true)) it takes an id and then fails
+// with Auth "test sign-in refused", as a failed sign-in does.
 #ifndef TEV_FFI_TEV_FFI_CORE_TESTING_TEST_OPERATIONS_H_
 #define TEV_FFI_TEV_FFI_CORE_TESTING_TEST_OPERATIONS_H_
 

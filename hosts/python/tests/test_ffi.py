@@ -30,6 +30,21 @@ def envelope(name, parameters, client_id=None):
     return json.dumps({"invocation": invocation})
 
 
+# tev::settings::kServiceAccountTokenPrefix: validation refuses a token without it.
+TOKEN_PREFIX = "tvs_"
+
+
+def config(name, refuse=False):
+    """A client configuration; the test library names its test client after the
+    integration and refuses to sign in when the architecture is "refuse"."""
+    return json.dumps({
+        "serviceAccountToken": TOKEN_PREFIX + "e30", "programmingLanguage": "Python", "sdkVersion": "0.1.0",
+        "integrationName": name, "integrationVersion": "1.0", "requestLibraryName": "ctypes",
+        "requestLibraryVersion": "1", "os": "linux", "osVersion": "6.1",
+        "architecture": "refuse" if refuse else "x86_64",
+    })
+
+
 def shipped():
     return tev_sdk.load_library(os.environ["TEV_SDK_CORE_LIB"])
 
@@ -73,6 +88,42 @@ class ShippedLibraryTest(unittest.TestCase):
             with self.subTest(text=text), self.assertRaises(tev_sdk.SdkError) as failed:
                 self.lib.release_client(text)
             self.assertEqual(failed.exception.msg, message)
+
+    def test_client_configurations_are_read_then_validated(self):
+        mismatch = "data did not match any variant of untagged enum ClientConfig"
+        valid = json.loads(config("My App 1.0_beta-2"))
+
+        def with_(**members):
+            return json.dumps({**valid, **members})
+
+        def invalid(*messages):
+            return json.dumps({"name": "InvalidConfiguration",
+                               "message": "invalid user input: encountered the following errors: " + "; ".join(messages)},
+                              separators=(",", ":"), ensure_ascii=False)
+
+        without_arch = dict(valid)
+        del without_arch["architecture"]
+        cases = {
+            "garbage": "expected value at line 1 column 1",
+            "{} x": mismatch,
+            json.dumps(without_arch): mismatch,
+            with_(sdkVersion=5): mismatch,
+            json.dumps(list(valid.values())[:9]): mismatch,
+            json.dumps(list(valid.values()) + ["x"]): mismatch,
+            with_(serviceAccountToken="", integrationName="", integrationVersion="1+1"): invalid(
+                "service account token was not specified", "integration name was not specified",
+                "integration version contained unallowed char: '+'"),
+            with_(integrationName="Caf\u00e9"): invalid("integration name contained unallowed char: '\u00e9'"),
+        }
+        for text, message in cases.items():
+            with self.subTest(text=text), self.assertRaises(tev_sdk.SdkError) as failed:
+                asyncio.run(self.lib.init_client(text))
+            self.assertEqual(failed.exception.msg, message)
+        # A configuration that passes reaches client creation, which the shipped library does not have yet.
+        for text in (json.dumps(valid), json.dumps(list(valid.values())), with_(extra={"deep": [1, {"a": None}]})):
+            with self.subTest(text=text), self.assertRaises(tev_sdk.SdkError) as failed:
+                asyncio.run(self.lib.init_client(text))
+            self.assertEqual(failed.exception.msg, internal("client creation is not available"))
 
     def test_invalid_utf8_is_an_unreadable_argument(self):
         status = ffi.TevCallStatus()
@@ -120,7 +171,7 @@ class DrivenCallsTest(unittest.TestCase):
 
     def test_clients_are_made_used_and_released(self):
         async def scenario():
-            client = await self.lib.init_client('{"name":"alice"}')
+            client = await self.lib.init_client(config("alice"))
             echoed = await self.lib.invoke(envelope("TestEcho", {"text": "hi"}, client))
             waited = await self.lib.invoke(envelope("TestWait", {"delay_ms": 20, "text": "w"}, client))
             return client, echoed, waited
@@ -176,7 +227,7 @@ class DrivenCallsTest(unittest.TestCase):
 
     def test_releasing_a_client_while_an_operation_runs(self):
         async def scenario():
-            client = await self.lib.init_client('{"name":"busy"}')
+            client = await self.lib.init_client(config("busy"))
             running = asyncio.create_task(
                 self.lib.invoke(envelope("TestWait", {"delay_ms": 100, "text": "done"}, client)))
             await asyncio.sleep(0.02)
@@ -196,7 +247,7 @@ class DrivenCallsTest(unittest.TestCase):
             asyncio.run(self.lib.invoke(envelope("TestPanic", {"message": "boom"})))
         self.assertEqual(str(panicked.exception), "boom")
         with self.assertRaises(tev_sdk.SdkError) as refused:
-            asyncio.run(self.lib.init_client('{"name":"x","refuse":true}'))
+            asyncio.run(self.lib.init_client(config("x", refuse=True)))
         self.assertEqual(json.loads(refused.exception.msg),
                          {"name": "Auth", "message": "authentication error: test sign-in refused"})
 
@@ -205,7 +256,7 @@ class DrivenCallsTest(unittest.TestCase):
 
         def host(index):
             try:
-                client = int(self.lib.wait(self.lib.start_init_client(json.dumps({"name": f"h{index}"}))))
+                client = int(self.lib.wait(self.lib.start_init_client(config(f"h{index}"))))
                 for round_ in range(5):
                     wait = envelope("TestWait", {"delay_ms": 1, "text": str(round_)}, client)
                     assert self.lib.invoke_sync(wait) == f"h{index}:{round_}"

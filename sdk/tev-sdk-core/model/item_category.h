@@ -9,6 +9,7 @@
 #include "foundation/tev-base/result.h"
 #include "foundation/tev-json/json_record.h"
 #include "foundation/tev-json/json_writer.h"
+#include "vq/tev-vq-schema/category.h"
 
 namespace tev_sdk_core::model::item_category {
 
@@ -42,6 +43,13 @@ inline constexpr std::size_t kItemCategoryCount = 24;
 
 // The JSON spelling, which is the value's name ("SecureNote").
 std::string_view spelling(ItemCategory category);
+
+// The server category of a value: the variant of the same name, and the
+// custom category "unsupported" for `Unsupported`.
+tev_vq_schema::categories::Category to_server_category(ItemCategory category);
+// The value a server category stands for; the server categories without a
+// named value, custom ones included, give `Unsupported`.
+ItemCategory from_server_category(const tev_vq_schema::categories::Category& category);
 
 // The server's template id of a named category ("001" for Login), and
 // "unsupported", the text of the custom server category, for `Unsupported`.

@@ -83,5 +83,25 @@ TEST(ItemCategory, ServerCategoriesWithoutANameAreUnsupported) {
   }
 }
 
+TEST(ItemCategory, ServerCategoriesOfTheValues) {
+  using tev_vq_schema::categories::Category;
+  using tev_vq_schema::categories::CategoryKind;
+  EXPECT_EQ(to_server_category(ItemCategory::Person), Category(CategoryKind::Person));
+  EXPECT_EQ(to_server_category(ItemCategory::SshKey).as_template_uuid().as_str(), "114");
+  // Unsupported is stored as the custom id "unsupported", which comes back as Unsupported.
+  const Category unsupported = to_server_category(ItemCategory::Unsupported);
+  EXPECT_TRUE(unsupported.is_custom());
+  EXPECT_EQ(unsupported.as_template_uuid().as_str(), "unsupported");
+  EXPECT_EQ(from_server_category(unsupported), ItemCategory::Unsupported);
+  // Template116 and a custom id both reach the host as Unsupported, with different ids.
+  EXPECT_EQ(from_server_category(Category(CategoryKind::Template116)), ItemCategory::Unsupported);
+  EXPECT_EQ(from_server_category(Category::from("abc")), ItemCategory::Unsupported);
+  for (std::size_t i = 0; i + 1 < kItemCategoryCount; ++i) {
+    const auto category = static_cast<ItemCategory>(i);
+    EXPECT_EQ(from_server_category(to_server_category(category)), category) << i;
+    EXPECT_EQ(to_server_category(category).template_id(), template_uuid(category)) << i;
+  }
+}
+
 }  // namespace
 }  // namespace tev_sdk_core::model::item_category

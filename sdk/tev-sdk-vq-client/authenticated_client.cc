@@ -1,0 +1,76 @@
+#include "sdk/tev-sdk-vq-client/authenticated_client.h"
+
+#include "sdk/tev-sdk-api-url-formatting/format_url.h"
+#include "sdk/tev-sdk-vq-client/success_response.h"
+
+namespace tev_sdk_vq_client {
+namespace {
+
+// The body a send carries: the envelope of the builder's body, the body
+// itself with encryption off, or nothing for methods without a body.
+tev::Result<Bytes, Error> body_to_send(const RequestBuilder& builder, const AuthenticatedSession& session) {
+  if (!builder.method.carries_body()) return Bytes();
+  if (!builder.encrypt_body) return builder.body;
+  return encrypt_bytes(builder.body, session);
+}
+
+}  // namespace
+
+AuthenticatedVqClient::AuthenticatedVqClient(std::string base_url, std::shared_ptr<SessionRefresher> session_refresher,
+                                             HeaderMap default_headers,
+                                             std::shared_ptr<ThrottleTokenSource> throttle_token_source)
+    : base_url_(std::move(base_url)),
+      session_refresher_(std::move(session_refresher)),
+      default_headers_(std::move(default_headers)),
+      throttle_token_source_(std::move(throttle_token_source)) {}
+
+tev_async::Task<tev::Result<tev::SecretBytes, Error>> AuthenticatedVqClient::request_raw_bytes(
+    RequestBuilder builder) const {
+  if (auto valid = validate(builder.method, builder.body); !valid.has_value())
+    co_return tev::Err(std::move(valid).error());
+  if (auto path = check_path(builder.path); !path.has_value()) co_return tev::Err(std::move(path).error());
+  if (auto query = check_query(builder.query_parameters); !query.has_value())
+    co_return tev::Err(std::move(query).error());
+  if (auto throttled = insert_throttle_token_header(builder.headers, throttle_token_source_.get());
+      !throttled.has_value())
+    co_return tev::Err(std::move(throttled).error());
+
+  tev::Result<std::shared_ptr<const AuthenticatedSession>, Error> session = co_await session_refresher_->get_session();
+  if (!session.has_value()) co_return tev::Err(std::move(session).error());
+  std::shared_ptr<const AuthenticatedSession> current = std::move(session).value();
+
+  const std::string url = tev_sdk_api_url_formatting::format_url(base_url_, builder.path, builder.query_parameters);
+  for (const auto& [name, value] : default_headers_) builder.headers.insert_or_assign(name, value);
+
+  tev::Result<Bytes, Error> body = body_to_send(builder, *current);
+  if (!body.has_value()) co_return tev::Err(std::move(body).error());
+  tev::Result<Bytes, Error> reply =
+      co_await current->request(builder.method, url, builder.headers, std::move(body).value());
+
+  if (!reply.has_value() && reply.error().kind() == Error::Kind::Unauthorized) {
+    tev::Result<void, Error> refreshed = co_await session_refresher_->refresh_session();
+    if (!refreshed.has_value()) co_return tev::Err(std::move(refreshed).error());
+    tev::Result<std::shared_ptr<const AuthenticatedSession>, Error> fresh = co_await session_refresher_->get_session();
+    if (!fresh.has_value()) co_return tev::Err(std::move(fresh).error());
+    current = std::move(fresh).value();
+    tev::Result<Bytes, Error> resend_body = body_to_send(builder, *current);
+    if (!resend_body.has_value()) co_return tev::Err(std::move(resend_body).error());
+    reply = co_await current->request(builder.method, url, std::move(builder.headers), std::move(resend_body).value());
+  }
+  if (!reply.has_value()) co_return tev::Err(std::move(reply).error());
+
+  if (!builder.decrypt_response) co_return tev::SecretBytes(std::span<const std::uint8_t>(reply.value()));
+  co_return current->decrypt_response(reply.value());
+}
+
+tev_async::Task<tev::Result<void, Error>> AuthenticatedVqClient::request_without_response(
+    RequestBuilder builder) const {
+  builder.decrypt_response = false;
+  tev::Result<SuccessResponse, Error> reply = co_await request<SuccessResponse>(std::move(builder));
+  if (!reply.has_value()) co_return tev::Err(std::move(reply).error());
+  if (reply.value().success != 1)
+    co_return tev::Err(Error::new_internal_error("unexpected success response from server"));
+  co_return tev::Result<void, Error>();
+}
+
+}  // namespace tev_sdk_vq_client

@@ -1,0 +1,76 @@
+#include "sdk/tev-sdk-vq-client/session.h"
+
+#include <utility>
+
+#include "crypto/tev-crypto/error.h"
+#include "crypto/tev-random/random.h"
+#include "foundation/tev-url/url.h"
+
+namespace tev_sdk_vq_client {
+
+UnauthenticatedSession::UnauthenticatedSession(std::string tev_user_agent, std::string analytics_user_agent,
+                                               std::string client_descriptor,
+                                               std::shared_ptr<tev_sdk_http_fetcher::HttpFetcher> fetcher,
+                                               HeaderMap default_headers)
+    : tev_user_agent_(std::move(tev_user_agent)),
+      analytics_user_agent_(std::move(analytics_user_agent)),
+      client_descriptor_(std::move(client_descriptor)),
+      fetcher_(std::move(fetcher)),
+      default_headers_(std::move(default_headers)) {}
+
+tev_async::Task<tev::Result<Bytes, Error>> UnauthenticatedSession::request(Method method, std::string url,
+                                                                           HeaderMap headers, Bytes body) const {
+  const std::optional<tev_sdk_http_fetcher::Method> fetcher_method = method.to_fetcher_method();
+  if (!fetcher_method.has_value()) co_return tev::Err(Error::new_internal_error("unsupported http method"));
+  headers.insert_or_assign(std::string(kTevUserAgentHeader), tev_user_agent_);
+  headers.insert_or_assign(std::string(kUserAgentHeader), analytics_user_agent_);
+  headers.insert_or_assign(std::string(kClientHeader), client_descriptor_);
+  for (const auto& [name, value] : default_headers_) headers.insert_or_assign(name, value);
+  tev_sdk_http_fetcher::HttpRequest exchange{*fetcher_method, std::move(url), to_fetcher_headers(headers),
+                                             std::move(body)};
+  tev::Result<Bytes, tev_sdk_http_fetcher::Error> reply = co_await fetcher_->request(std::move(exchange));
+  if (!reply.has_value()) co_return tev::Err(Error::from(reply.error()));
+  co_return std::move(reply).value();
+}
+
+AuthenticatedSession::AuthenticatedSession(tev_crypto_session_key::SessionKey session_key,
+                                           UnauthenticatedSession inner, std::uint64_t first_request_id)
+    : session_key_(std::move(session_key)), inner_(std::move(inner)), request_counter_(first_request_id) {}
+
+tev::Result<std::shared_ptr<AuthenticatedSession>, Error> AuthenticatedSession::establish(
+    tev_crypto_session_key::SessionKey session_key, UnauthenticatedSession inner) {
+  tev::Result<std::uint32_t, tev_random::Error> drawn = tev_random::random_u32_n(0xFFFFFF);
+  if (!drawn.has_value())
+    return tev::Err(Error::to_internal_error("when generating request id counter when establishing session",
+                                             tev_crypto::Error::rng_error()));
+  return std::make_shared<AuthenticatedSession>(std::move(session_key), std::move(inner),
+                                                static_cast<std::uint64_t>(drawn.value()) + 1);
+}
+
+tev_async::Task<tev::Result<Bytes, Error>> AuthenticatedSession::request(Method method, std::string url,
+                                                                         HeaderMap headers, Bytes body) const {
+  headers.insert_or_assign(std::string(kSessionIdHeader), std::string(session_id()));
+  tev::Result<tev_url::Url, tev_url::ParseError> parsed = tev_url::Url::parse(url);
+  if (!parsed.has_value())
+    co_return tev::Err(Error::to_internal_error("attempting to send a request to a malformed URL", parsed.error()));
+  const std::uint64_t request_id = request_counter_.fetch_add(1, std::memory_order_seq_cst);
+  headers.insert_or_assign(std::string(kMacHeader), session_key_.request_mac(method.name(), parsed.value(), request_id));
+  co_return co_await inner_.request(std::move(method), std::move(url), std::move(headers), std::move(body));
+}
+
+tev::Result<tev::SecretBytes, Error> AuthenticatedSession::decrypt_response(std::span<const std::uint8_t> bytes) const {
+  tev::Result<tev::SecretBytes, tev_crypto_session_key::SessionKeyError> plain = session_key_.decrypt_jwe_b_bytes(bytes);
+  if (!plain.has_value()) return tev::Err(Error::to_internal_error("when decrypting request body", plain.error()));
+  return std::move(plain).value();
+}
+
+tev::Result<Bytes, Error> encrypt_bytes(std::span<const std::uint8_t> body, const AuthenticatedSession& session) {
+  tev::Result<tev_crypto_jweb::JweB, tev_crypto_aes::AesError> sealed = session.session_key().aes_key().encrypt(body);
+  if (!sealed.has_value()) return tev::Err(Error::to_internal_error("when encrypting request body", sealed.error()));
+  tev::Result<Bytes, tev_crypto_jweb::JweBError> json = sealed.value().to_json();
+  if (!json.has_value())
+    return tev::Err(Error::to_internal_error("when serializing request body in authenticated request", json.error()));
+  return std::move(json).value();
+}
+
+}  // namespace tev_sdk_vq_client
