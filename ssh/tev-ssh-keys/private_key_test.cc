@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -11,6 +12,8 @@
 #include "crypto/tev-primitives/der.h"
 #include "foundation/tev-encoding/encoding.h"
 #include "foundation/tev-log/loggable.h"
+#include "ssh/tev-openssh-keys/private_key_doc.h"
+#include "ssh/tev-ssh-keys/encrypted_pkcs8.h"
 #include "ssh/tev-ssh-testing/key_forms.h"
 
 namespace tev_ssh_keys::private_key {
@@ -96,17 +99,34 @@ TEST(PrivateKeyTest, PassphraseRulesOfUnencryptedForms) {
 }
 
 // A wrong passphrase leaves valid padding one time in 256; what it decrypts
-// to is then no key, and that is still Decrypting.
-TEST(PrivateKeyTest, ManyWrongPassphrasesAllGiveDecrypting) {
+// to is then no key, and that is still Decrypting. The test looks for such a
+// passphrase (the decryption step alone succeeds with it) and reads the key.
+TEST(PrivateKeyTest, WrongPassphraseWhosePaddingChecksIsDecrypting) {
   const auto& family = tev_ssh_testing::family("rsa2048");
-  for (const auto& form : family.forms) {
-    if (form.name != "pkcs8 aes-128-cbc hmacWithSHA1" && form.name != "openssl rsa -traditional -aes256") continue;
-    SCOPED_TRACE(form.name);
-    for (int i = 0; i < 600; ++i) {
-      auto key = read(form.pem, "wrong " + std::to_string(i));
-      ASSERT_FALSE(key.has_value());
-      ASSERT_EQ(key.error(), Error::decrypting()) << i << ": " << describe(key);
+  for (const char* name : {"pkcs8 aes-128-cbc hmacWithSHA1", "openssl rsa -traditional -aes256"}) {
+    SCOPED_TRACE(name);
+    const auto form = std::find_if(family.forms.begin(), family.forms.end(),
+                                   [&](const auto& f) { return f.name == name; });
+    ASSERT_NE(form, family.forms.end());
+    auto parsed = tev_pem::pem(tev_pem::preamble(form->pem)->rest);
+    ASSERT_TRUE(parsed.has_value());
+    const tev_pem::Pem& pem = parsed->pem;
+    std::optional<std::string> lucky;
+    for (int i = 0; i < 5000 && !lucky; ++i) {
+      const std::string pass = "wrong " + std::to_string(i);
+      const auto bytes = bytes_of(pass);
+      const bool padding_checks =
+          pem.label == "ENCRYPTED PRIVATE KEY"
+              ? internal::decrypt_encrypted_private_key_info(pem.contents.span(), bytes).has_value()
+              : tev_openssh_keys::PrivateKeyDoc::decrypt_pkcs1(
+                    tev_pem::Pem{pem.label, pem.headers, pem.contents.clone()}, std::span<const std::uint8_t>(bytes))
+                    .has_value();
+      if (padding_checks) lucky = pass;
     }
+    ASSERT_TRUE(lucky.has_value());
+    auto key = read(form->pem, *lucky);
+    ASSERT_FALSE(key.has_value());
+    EXPECT_EQ(key.error(), Error::decrypting()) << *lucky << ": " << describe(key);
   }
 }
 
