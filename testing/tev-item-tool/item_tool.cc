@@ -11,6 +11,8 @@
 #include "model/tev-model-item/card_number.h"
 #include "model/tev-model-item/expiry_alert.h"
 #include "model/tev-model-item/item_details.h"
+#include "model/tev-model-item/item_overview.h"
+#include "model/tev-model-item/json/overview_keys.h"
 #include "model/tev-model-item/json/sections.h"
 
 namespace tev_item_tool {
@@ -75,11 +77,22 @@ CommandResult details_fresh(const std::vector<std::string>&, std::string_view in
   return write_document(fresh);
 }
 
+// Loads an overview document of the item ITEM_ID and saves it onto a copy of
+// itself with every overview writer, the loaded subtitle kept.
+CommandResult overview(const std::vector<std::string>& args, std::string_view input) {
+  TEV_ASSIGN_OR_RETURN(std::shared_ptr<const tev_json::Json> stored, read_document(input));
+  const auto loaded = tev_model_item::ItemOverview::from_raw_parts(tev_uuid::Uuid<tev_uuid::Item>(args[0]), stored);
+  tev_json::Json copy = *stored;
+  tev_model_item::json::save_overview(copy, loaded, loaded.subtitle, tev_model_item::json::KeepUnread::on());
+  return write_document(copy);
+}
+
 constexpr Command kCommands[] = {
     {"alert-time", 0, alert_time},
     {"card-mask", 0, card_mask},
     {"details", 0, details},
     {"details-fresh", 0, details_fresh},
+    {"overview", 1, overview},
 };
 
 std::string usage() {
