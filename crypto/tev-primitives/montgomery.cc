@@ -1,144 +1,130 @@
 #include "crypto/tev-primitives/montgomery.h"
 
-// The column loops are unrolled: with the width fixed at compile time every
-// loop bound becomes a constant and the products run straight through.
-#define TEV_UNROLL _Pragma("GCC unroll 16")
-
+#include <atomic>
 #include <cassert>
-#include <type_traits>
+
+#include "crypto/tev-primitives/cpu_features.h"
+#include "crypto/tev-primitives/montgomery_portable.h"
+
+#if defined(TEV_MONTGOMERY_X86_64)
+#include "crypto/tev-primitives/montgomery_x86_64.h"
+#endif
 
 namespace tev_primitives::arithmetic::montgomery {
 
-using limb::DoubleLimb;
-
 namespace {
 
-// Three-limb column accumulator (c2 : lo) += a*b, with lo holding the low
-// two limbs.
-struct Acc {
-  DoubleLimb lo = 0;
-  Limb c2 = 0;
+std::atomic<KernelPath> g_forced_path{KernelPath::kAuto};
 
-  inline void mac(Limb a, Limb b) {
-    const DoubleLimb p = static_cast<DoubleLimb>(a) * b;
-    c2 += static_cast<Limb>(__builtin_add_overflow(lo, p, &lo));
-  }
-  // Adds 2 * other.
-  inline void add_doubled(const Acc& o) {
-    const Limb d2 = (o.c2 << 1) | static_cast<Limb>(o.lo >> 127);
-    c2 += d2 + static_cast<Limb>(__builtin_add_overflow(lo, o.lo << 1, &lo));
-  }
-  inline Limb low() const { return static_cast<Limb>(lo); }
-  inline Limb mid() const { return static_cast<Limb>(lo >> 64); }
-  inline Limb shift() {
-    const Limb out = static_cast<Limb>(lo);
-    lo = (lo >> 64) | (static_cast<DoubleLimb>(c2) << 64);
-    c2 = 0;
-    return out;
-  }
-};
+#if defined(TEV_MONTGOMERY_X86_64)
 
-// r = t (with the extra top bit `top`) - m if that value is >= m, else t.
-// t < 2m. r may alias t or scratch (t and scratch are distinct).
-inline void final_subtract(Limb* r, const Limb* t, Limb top, const Limb* m, std::size_t n,
-                           Limb* scratch) {
-  Limb borrow = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const DoubleLimb d = static_cast<DoubleLimb>(t[i]) - m[i] - borrow;
-    scratch[i] = static_cast<Limb>(d);
-    borrow = static_cast<Limb>(d >> 64) & 1;
-  }
-  const Limb keep_t = limb::ct_mask_from_bit(borrow & (top ^ 1));
-  for (std::size_t i = 0; i < n; ++i) r[i] = limb::ct_select(keep_t, t[i], scratch[i]);
+// The kernel table's choice: the MULX forms when the processor offers BMI2
+// and ADX (and BMI1 for the gather, power and conversion entries), else the
+// 4-way multiplication with the 8-way squaring. Read on every call.
+KernelPath table_path(bool needs_bmi1) {
+  const KernelPath forced = g_forced_path.load(std::memory_order_relaxed);
+  if (forced != KernelPath::kAuto) return forced;
+  const bool mulx = cpu::has_bmi2() && cpu::has_adx() && (!needs_bmi1 || cpu::has_bmi1());
+  return mulx ? KernelPath::kMulx : KernelPath::kEightWay;
 }
 
-// Montgomery multiplication by product scanning with interleaved reduction:
-// column k collects a[i]*b[k-i] and q[i]*m[k-i]; the low columns choose q[k]
-// so that the column's low limb vanishes.
-template <class Width>
-inline void mul_mont_impl(Limb* r, const Limb* a, const Limb* b, const Limb* m, Limb n0,
-                          Width width) {
-  const std::size_t n = width;
-  Limb q[MONTGOMERY_MAX_LIMBS];
-  Limb t[MONTGOMERY_MAX_LIMBS];
-  Acc acc;
-  TEV_UNROLL for (std::size_t k = 0; k < n; ++k) {
-    TEV_UNROLL for (std::size_t i = 0; i < k; ++i) {
-      acc.mac(a[i], b[k - i]);
-      acc.mac(q[i], m[k - i]);
+// The 4-way and 8-way kernels take n a multiple of 4 from 8 limbs up.
+bool four_way_width(std::size_t n) { return n % 4 == 0 && n >= 8; }
+bool eight_way_width(std::size_t n) { return n % 8 == 0; }
+
+// bn_mul4x_mont / bn_mulx4x_mont, or for a square of a multiple of 8 limbs
+// bn_sqr8x_internal / bn_sqrx8x_internal (unless the 4-way path is forced).
+void mul_four_way(KernelPath path, Limb* r, const Limb* a, const Limb* b, const Limb* m, Limb n0,
+                  std::size_t n) {
+  if (a == b && eight_way_width(n) && path != KernelPath::kFourWay) {
+    if (path == KernelPath::kMulx) {
+      tev_bn_sqrx8x_mont(r, a, m, n0, n);
+    } else {
+      tev_bn_sqr8x_mont(r, a, m, n0, n);
     }
-    acc.mac(a[k], b[0]);
-    q[k] = acc.low() * n0;
-    acc.mac(q[k], m[0]);
-    acc.shift();
+    return;
   }
-  TEV_UNROLL for (std::size_t k = n; k < 2 * n - 1; ++k) {
-    TEV_UNROLL for (std::size_t i = k - n + 1; i < n; ++i) {
-      acc.mac(a[i], b[k - i]);
-      acc.mac(q[i], m[k - i]);
-    }
-    t[k - n] = acc.shift();
+  if (path == KernelPath::kMulx) {
+    tev_bn_mulx4x_mont(r, a, b, m, n0, n);
+  } else {
+    tev_bn_mul4x_mont(r, a, b, m, n0, n);
   }
-  t[n - 1] = acc.low();
-  final_subtract(r, t, acc.mid(), m, n, q);
 }
 
-// Squaring: each off-diagonal product is computed once and doubled.
-template <class Width>
-inline void sqr_mont_impl(Limb* r, const Limb* a, const Limb* m, Limb n0, Width width) {
-  const std::size_t n = width;
-  Limb q[MONTGOMERY_MAX_LIMBS];
-  Limb t[MONTGOMERY_MAX_LIMBS];
-  Acc acc;
-  TEV_UNROLL for (std::size_t k = 0; k < n; ++k) {
-    Acc cross;
-    TEV_UNROLL for (std::size_t i = 0; 2 * i < k; ++i) cross.mac(a[i], a[k - i]);
-    acc.add_doubled(cross);
-    if ((k & 1) == 0) acc.mac(a[k / 2], a[k / 2]);
-    TEV_UNROLL for (std::size_t i = 0; i < k; ++i) acc.mac(q[i], m[k - i]);
-    q[k] = acc.low() * n0;
-    acc.mac(q[k], m[0]);
-    acc.shift();
-  }
-  TEV_UNROLL for (std::size_t k = n; k < 2 * n - 1; ++k) {
-    Acc cross;
-    TEV_UNROLL for (std::size_t i = k - n + 1; 2 * i < k; ++i) cross.mac(a[i], a[k - i]);
-    acc.add_doubled(cross);
-    if ((k & 1) == 0) acc.mac(a[k / 2], a[k / 2]);
-    TEV_UNROLL for (std::size_t i = k - n + 1; i < n; ++i) acc.mac(q[i], m[k - i]);
-    t[k - n] = acc.shift();
-  }
-  t[n - 1] = acc.low();
-  final_subtract(r, t, acc.mid(), m, n, q);
+// bn_mul4x_mont_gather5 / bn_mulx4x_mont_gather5: the SSE2 gather, then
+// the 4-way multiplication. The gathered entry is wiped afterwards.
+void mul_four_way_gather5(KernelPath path, Limb* r, const Limb* a, const Limb* table,
+                          const Limb* m, Limb n0, std::size_t n, Limb i) {
+  alignas(64) Limb entry[MONTGOMERY_MAX_LIMBS];
+  tev_bn_gather5_sse2(entry, n, table, i);
+  mul_four_way(path, r, a, entry, m, n0, n);
+  limb::wipe(entry, sizeof(Limb) * n);
 }
 
-template <std::size_t N>
-using Fixed = std::integral_constant<std::size_t, N>;
+#endif  // TEV_MONTGOMERY_X86_64
+
+void portable_mul_gather5(Limb* r, const Limb* a, const Limb* table, const Limb* m, Limb n0,
+                          std::size_t n, Limb i) {
+  Limb entry[MONTGOMERY_MAX_LIMBS];
+  portable::gather5(entry, n, table, i);
+  portable::mul_mont(r, a, entry, m, n0, n);
+  limb::wipe(entry, sizeof(Limb) * n);
+}
 
 }  // namespace
 
+bool kernel_path_available(KernelPath path) {
+  switch (path) {
+    case KernelPath::kAuto:
+    case KernelPath::kPortable:
+      return true;
+#if defined(TEV_MONTGOMERY_X86_64)
+    case KernelPath::kFourWay:
+    case KernelPath::kEightWay:
+      return true;
+    case KernelPath::kMulx:
+      cpu::init_once();
+      return cpu::has_bmi1() && cpu::has_bmi2() && cpu::has_adx();
+#else
+    case KernelPath::kFourWay:
+    case KernelPath::kEightWay:
+    case KernelPath::kMulx:
+      return false;
+#endif
+  }
+  return false;
+}
+
+bool force_kernel_path_for_testing(KernelPath path) {
+  if (!kernel_path_available(path)) return false;
+  g_forced_path.store(path, std::memory_order_relaxed);
+  return true;
+}
+
+bool force_kernel_path_unchecked_for_testing(KernelPath path) {
+#if !defined(TEV_MONTGOMERY_X86_64)
+  if (path != KernelPath::kAuto && path != KernelPath::kPortable) return false;
+#endif
+  g_forced_path.store(path, std::memory_order_relaxed);
+  return true;
+}
+
 void bn_mul_mont(Limb* r, const Limb* a, const Limb* b, const Limb* m, Limb n0, std::size_t n) {
   assert(n >= 1 && n <= MONTGOMERY_MAX_LIMBS);
-  if (a == b) {
-    bn_sqr_mont(r, a, m, n0, n);
-    return;
+#if defined(TEV_MONTGOMERY_X86_64)
+  if (four_way_width(n)) {
+    const KernelPath path = table_path(false);
+    if (path != KernelPath::kPortable) {
+      mul_four_way(path, r, a, b, m, n0, n);
+      return;
+    }
   }
-  switch (n) {
-    case 16: mul_mont_impl(r, a, b, m, n0, Fixed<16>{}); return;
-    case 24: mul_mont_impl(r, a, b, m, n0, Fixed<24>{}); return;
-    case 32: mul_mont_impl(r, a, b, m, n0, Fixed<32>{}); return;
-    default: mul_mont_impl(r, a, b, m, n0, n); return;
-  }
+#endif
+  portable::mul_mont(r, a, b, m, n0, n);
 }
 
 void bn_sqr_mont(Limb* r, const Limb* a, const Limb* m, Limb n0, std::size_t n) {
-  assert(n >= 1 && n <= MONTGOMERY_MAX_LIMBS);
-  switch (n) {
-    case 16: sqr_mont_impl(r, a, m, n0, Fixed<16>{}); return;
-    case 24: sqr_mont_impl(r, a, m, n0, Fixed<24>{}); return;
-    case 32: sqr_mont_impl(r, a, m, n0, Fixed<32>{}); return;
-    default: sqr_mont_impl(r, a, m, n0, n); return;
-  }
+  bn_mul_mont(r, a, a, m, n0, n);
 }
 
 void bn_scatter5(const Limb* a, std::size_t n, Limb* table, std::size_t i) {
@@ -147,54 +133,74 @@ void bn_scatter5(const Limb* a, std::size_t n, Limb* table, std::size_t i) {
 }
 
 void bn_gather5(Limb* r, std::size_t n, const Limb* table, Limb i) {
-  Limb masks[TABLE_ENTRIES];
-  for (std::size_t e = 0; e < TABLE_ENTRIES; ++e) masks[e] = limb::ct_eq(static_cast<Limb>(e), i);
-  for (std::size_t j = 0; j < n; ++j) {
-    const Limb* row = table + TABLE_ENTRIES * j;
-    Limb v = 0;
-    for (std::size_t e = 0; e < TABLE_ENTRIES; ++e) v |= row[e] & masks[e];
-    r[j] = v;
+#if defined(TEV_MONTGOMERY_X86_64)
+  if (table_path(true) != KernelPath::kPortable) {
+    tev_bn_gather5_sse2(r, n, table, i);
+    return;
   }
+#endif
+  portable::gather5(r, n, table, i);
 }
 
 void bn_mul_mont_gather5(Limb* r, const Limb* a, const Limb* table, const Limb* m, Limb n0,
                          std::size_t n, Limb i) {
-  Limb entry[MONTGOMERY_MAX_LIMBS];
-  bn_gather5(entry, n, table, i);
-  bn_mul_mont(r, a, entry, m, n0, n);
-  limb::wipe(entry, sizeof(Limb) * n);
+  assert(n >= 1 && n <= MONTGOMERY_MAX_LIMBS);
+#if defined(TEV_MONTGOMERY_X86_64)
+  if (eight_way_width(n)) {
+    const KernelPath path = table_path(true);
+    if (path != KernelPath::kPortable) {
+      mul_four_way_gather5(path, r, a, table, m, n0, n, i);
+      return;
+    }
+  }
+#endif
+  portable_mul_gather5(r, a, table, m, n0, n, i);
 }
 
 void bn_power5(Limb* r, const Limb* a, const Limb* table, const Limb* m, Limb n0, std::size_t n,
                Limb i) {
-  bn_sqr_mont(r, a, m, n0, n);
-  for (int s = 1; s < 5; ++s) bn_sqr_mont(r, r, m, n0, n);
-  bn_mul_mont_gather5(r, r, table, m, n0, n, i);
+  assert(n >= 1 && n <= MONTGOMERY_MAX_LIMBS);
+#if defined(TEV_MONTGOMERY_X86_64)
+  if (eight_way_width(n)) {
+    // bn_powerx5 with MULX, else five 8-way squarings and a 4-way product.
+    const KernelPath path = table_path(true);
+    if (path != KernelPath::kPortable) {
+      mul_four_way(path, r, a, a, m, n0, n);
+      for (int s = 1; s < 5; ++s) mul_four_way(path, r, r, r, m, n0, n);
+      mul_four_way_gather5(path, r, r, table, m, n0, n, i);
+      return;
+    }
+  }
+#endif
+  portable::sqr_mont(r, a, m, n0, n);
+  for (int s = 1; s < 5; ++s) portable::sqr_mont(r, r, m, n0, n);
+  portable_mul_gather5(r, r, table, m, n0, n, i);
 }
 
 int bn_from_montgomery(Limb* r, const Limb* a, const Limb* m, Limb n0, std::size_t n) {
-  Limb one[MONTGOMERY_MAX_LIMBS] = {1};
   assert(n >= 1 && n <= MONTGOMERY_MAX_LIMBS);
-  bn_mul_mont(r, a, one, m, n0, n);
+#if defined(TEV_MONTGOMERY_X86_64)
+  if (eight_way_width(n)) {
+    // bn_from_mont8x, with the MULX reduction when the table says so.
+    const KernelPath path = table_path(true);
+    if (path == KernelPath::kMulx) {
+      tev_bn_from_montx8x(r, a, m, n0, n);
+      return 1;
+    }
+    if (path != KernelPath::kPortable) {
+      tev_bn_from_mont8x(r, a, m, n0, n);
+      return 1;
+    }
+  }
+#endif
+  Limb one[MONTGOMERY_MAX_LIMBS] = {1};
+  portable::mul_mont(r, a, one, m, n0, n);
   return 1;
 }
 
 int bn_from_montgomery_in_place(Limb* r, std::size_t num_r, Limb* a, std::size_t num_a,
                                 const Limb* m, std::size_t num_m, Limb n0) {
-  const std::size_t n = num_m;
-  if (num_r != n || num_a != 2 * n) return 0;
-  Limb carry = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Limb q = a[i] * n0;
-    const Limb c = limb::limbs_mul_add_limb(a + i, m, q, n);
-    const DoubleLimb s = static_cast<DoubleLimb>(a[i + n]) + c + carry;
-    a[i + n] = static_cast<Limb>(s);
-    carry = static_cast<Limb>(s >> 64);
-  }
-  Limb* upper = a + n;
-  final_subtract(r, upper, carry, m, n, r);
-  for (std::size_t i = 0; i < n; ++i) upper[i] = 0;
-  return 1;
+  return portable::from_montgomery_in_place(r, num_r, a, num_a, m, num_m, n0);
 }
 
 }  // namespace tev_primitives::arithmetic::montgomery

@@ -1,10 +1,13 @@
 // Montgomery multiplication kernels and the constant-time table of powers.
 //
 // With R = 2^(64*n), bn_mul_mont computes a*b*R^-1 mod m, fully reduced, for
-// a, b < m and an odd m of n limbs. The kernels are portable C++ (64-bit limbs,
-// 128-bit products) and serve every width from 1 to MONTGOMERY_MAX_LIMBS; the
-// common RSA prime widths get copies compiled for their fixed width.
-// Secret operands never steer a branch or an address.
+// a, b < m and an odd m of n limbs. Each entry picks its kernel on every call
+// from the processor-feature word (cpu_features.h): on x86-64, widths that
+// are a multiple of 4 limbs (8 for squarings, the table entries and the
+// conversion) run assembly kernels, with MULX/ADCX/ADOX when the processor
+// offers BMI2 and ADX; every other width and processor runs the portable
+// word-serial loops (montgomery_portable.h). Results never depend on the
+// kernel. Secret operands never steer a branch or an address.
 #ifndef TEV_CRYPTO_TEV_PRIMITIVES_MONTGOMERY_H_
 #define TEV_CRYPTO_TEV_PRIMITIVES_MONTGOMERY_H_
 
@@ -19,6 +22,28 @@ using limb::Limb;
 inline constexpr std::size_t MONTGOMERY_MAX_LIMBS = 128;
 // Entries of the table of powers used by the windowed exponentiation.
 inline constexpr std::size_t TABLE_ENTRIES = 32;
+
+// The code paths of the kernel table. kAuto: chosen from the processor-feature
+// word. The others force one path on every entry whatever the processor
+// offers (for tests): kPortable the word-serial loops; kFourWay the 4-way
+// MUL/ADC multiplication, also for squares; kEightWay the 4-way
+// multiplication with the 8-way squaring (the table's choice without BMI2 and
+// ADX); kMulx the MULX/ADCX/ADOX forms. Widths the path does not take still
+// run the portable loops.
+enum class KernelPath { kAuto, kPortable, kFourWay, kEightWay, kMulx };
+
+// Whether this build and processor can run the path.
+bool kernel_path_available(KernelPath path);
+
+// Forces the path for every later call in the process; answers false,
+// changing nothing, when the path is not available.
+bool force_kernel_path_for_testing(KernelPath path);
+
+// Forces the path without asking the processor-feature word, for checkers
+// that run the code on a synthetic processor hiding features the real one
+// offers (valgrind hides ADX but runs ADCX/ADOX). The caller vouches for the
+// instructions; paths this build lacks are still refused.
+bool force_kernel_path_unchecked_for_testing(KernelPath path);
 
 // r = a*b*R^-1 mod m. r may alias a or b. A square (a == b) takes the
 // squaring path.
@@ -44,8 +69,8 @@ void bn_mul_mont_gather5(Limb* r, const Limb* a, const Limb* table, const Limb* 
 void bn_power5(Limb* r, const Limb* a, const Limb* table, const Limb* m, Limb n0, std::size_t n,
                Limb i);
 
-// r = a*R^-1 mod m (leaves Montgomery form). Answers 1; the portable kernel
-// serves every width.
+// r = a*R^-1 mod m (leaves Montgomery form). Answers 1: widths that are no
+// multiple of 8 take the portable loop.
 int bn_from_montgomery(Limb* r, const Limb* a, const Limb* m, Limb n0, std::size_t n);
 
 // Montgomery reduction of a double-width value: r (num_r limbs) = a*R^-1 mod m

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +13,9 @@
 #include "ffi/tev-ffi-core/tev_ffi.h"
 #include "ffi/tev-ffi-core/testing/c_host.h"
 #include "ffi/tev-ffi-core/testing/test_operations.h"
+#include "foundation/tev-async/block_on.h"
+#include "sdk/tev-sdk-native-fetcher/native_fetcher.h"
+#include "testing/test-server/test_server.h"
 #include "testing/tev-testing/subprocess.h"
 
 namespace tev_ffi_core {
@@ -122,6 +127,75 @@ TEST(SdkCoreChild, ConcurrentFirstCallersShareOneCore) {
 
 TEST(SdkCoreTest, ConcurrentFirstCallersShareOneCore) {
   expect_child_passes("SdkCoreChild.ConcurrentFirstCallersShareOneCore");
+}
+
+TEST(SdkCoreChild, FirstCallWithoutNetworkDoesNotWaitForTrustAnchors) {
+  TEV_CHILD_ONLY();
+  tev_test_server::TestCa ca;
+  tev_test_server::TestServer server(ca);
+  server.set_reply("GET", "/hello", tev_test_server::Reply{200, "hi"});
+  // The anchors are held back until the password has been answered.
+  auto release = std::make_shared<std::promise<void>>();
+  std::shared_future<void> released = release->get_future().share();
+  struct ReleaseAtEnd {  // a failed check must not leave the transport thread waiting
+    std::shared_ptr<std::promise<void>> promise;
+    bool done = false;
+    void now() {
+      if (!done) promise->set_value();
+      done = true;
+    }
+    ~ReleaseAtEnd() { now(); }
+  } release_at_end{release};
+  auto builds = std::make_shared<std::atomic<int>>(0);
+  auto built_on = std::make_shared<std::thread::id>();
+  ASSERT_TRUE(set_http_fetcher_factory_for_testing(
+      [&ca, released, builds, built_on]() -> tev::Result<std::shared_ptr<HttpFetcher>, std::string> {
+        tev_sdk_native_fetcher::TransportOptions options;
+        options.build_trust = [&ca, released, builds, built_on] {
+          released.wait();
+          *built_on = std::this_thread::get_id();
+          ++*builds;
+          tev_tls::TrustOptions trust;
+          trust.system_store = false;
+          trust.builtin_roots = false;
+          trust.extra_roots_der = {ca.cert_der()};
+          return tev_tls::TrustStore::build(trust);
+        };
+        auto fetcher = tev_sdk_native_fetcher::NativeHttpFetcher::create(options);
+        if (!fetcher.has_value()) return tev::Err(std::move(fetcher).error());
+        return std::shared_ptr<HttpFetcher>(std::move(fetcher).value());
+      }));
+
+  testing::Outcome password =
+      testing::invoke_sync(envelope("GeneratePassword", R"({"recipe":{"type":"Pin","parameters":{"length":6}}})"));
+  EXPECT_EQ(password.code, TEV_CALL_SUCCESS) << password.text;
+  EXPECT_EQ(password.text.size(), std::string(R"({"password":"123456"})").size()) << password.text;
+  EXPECT_EQ(builds->load(), 0);
+
+  // The first exchange waits for the anchors, made once, on another thread.
+  auto core = sdk_core();
+  ASSERT_TRUE(core.has_value());
+  // The core outlives the server: its connections must not be kept.
+  const tev_sdk_http_fetcher::Headers kClose = {{"Connection", "close"}};
+  auto exchange = std::async(std::launch::async, [&] {
+    return tev_async::block_on(core.value()->http_fetcher()->request(
+        tev_sdk_http_fetcher::HttpRequest{tev_sdk_http_fetcher::Method::Get, server.origin() + "/hello", kClose, {}}));
+  });
+  EXPECT_EQ(exchange.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  release_at_end.now();
+  auto reply = exchange.get();
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(std::string(reply.value().begin(), reply.value().end()), "hi");
+  EXPECT_EQ(builds->load(), 1);
+  EXPECT_NE(*built_on, std::this_thread::get_id());
+  auto again = tev_async::block_on(core.value()->http_fetcher()->request(
+      tev_sdk_http_fetcher::HttpRequest{tev_sdk_http_fetcher::Method::Get, server.origin() + "/hello", kClose, {}}));
+  EXPECT_TRUE(again.has_value());
+  EXPECT_EQ(builds->load(), 1);
+}
+
+TEST(SdkCoreTest, FirstCallWithoutNetworkDoesNotWaitForTrustAnchors) {
+  expect_child_passes("SdkCoreChild.FirstCallWithoutNetworkDoesNotWaitForTrustAnchors");
 }
 
 }  // namespace

@@ -102,7 +102,11 @@ std::string hex(std::span<const std::uint8_t> bytes) {
 }
 
 std::string base32(std::span<const std::uint8_t> bytes) { return encode_bits(bytes, kBase32Alphabet, 5); }
-std::string base64(std::span<const std::uint8_t> bytes) { return encode_bits(bytes, kBase64Alphabet, 6); }
+std::string base64(std::span<const std::uint8_t> bytes, Padding padding) {
+  std::string out = encode_bits(bytes, kBase64Alphabet, 6);
+  if (padding == Padding::Equals) out.append((4 - out.size() % 4) % 4, '=');
+  return out;
+}
 std::string base64url(std::span<const std::uint8_t> bytes) { return encode_bits(bytes, kBase64UrlAlphabet, 6); }
 
 DecodeResult from_hex(std::string_view text) { return decode_bits(text, kHexValues, 4, false); }

@@ -40,7 +40,10 @@ using DecodeResult = tev::Result<Bytes, DecodeError>;
 
 std::string hex(std::span<const std::uint8_t> bytes);
 std::string base32(std::span<const std::uint8_t> bytes);
-std::string base64(std::span<const std::uint8_t> bytes);
+// Base64 output without "=" padding (the default) or padded to a multiple of
+// four characters.
+enum class Padding { None, Equals };
+std::string base64(std::span<const std::uint8_t> bytes, Padding padding = Padding::None);
 std::string base64url(std::span<const std::uint8_t> bytes);
 
 // Text given as characters (e.g. a std::string holding bytes).

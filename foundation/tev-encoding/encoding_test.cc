@@ -61,6 +61,16 @@ TEST(EncodingRfcVectors, EncodersWriteUnpaddedText) {
   }
 }
 
+TEST(EncodingRfcVectors, Base64WritesPaddingWhenAsked) {
+  const std::pair<std::string_view, std::string_view> vectors[] = {
+      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"}};
+  for (const auto& [plain, encoded] : vectors) {
+    EXPECT_EQ(base64(as_bytes(plain), Padding::Equals), encoded) << plain;
+    EXPECT_EQ(from_base64(encoded).value(), Bytes(plain.begin(), plain.end())) << plain;
+  }
+}
+
 TEST(EncodingRfcVectors, DecodersReadPaddedAndUnpaddedText) {
   for (const auto& v : kRfcVectors) {
     SCOPED_TRACE(std::string(v.plain));

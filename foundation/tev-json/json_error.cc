@@ -68,14 +68,34 @@ std::string one_of(std::span<const std::string_view> names) {
   return out;
 }
 
+thread_local int discarding_depth = 0;
+
 }  // namespace
+
+namespace internal {
+DiscardedMessages::DiscardedMessages() { ++discarding_depth; }
+DiscardedMessages::~DiscardedMessages() { --discarding_depth; }
+bool messages_discarded() { return discarding_depth > 0; }
+}  // namespace internal
+
+using internal::messages_discarded;
 
 Unexpected Unexpected::null() { return Unexpected("null"); }
 Unexpected Unexpected::boolean(bool b) { return Unexpected(b ? "boolean `true`" : "boolean `false`"); }
-Unexpected Unexpected::unsigned_integer(std::uint64_t u) { return Unexpected("integer `" + decimal(u) + "`"); }
-Unexpected Unexpected::signed_integer(std::int64_t i) { return Unexpected("integer `" + decimal(i) + "`"); }
-Unexpected Unexpected::floating(double d) { return Unexpected("floating point `" + format_float(d) + "`"); }
+Unexpected Unexpected::unsigned_integer(std::uint64_t u) {
+  if (messages_discarded()) return Unexpected(std::string());
+  return Unexpected("integer `" + decimal(u) + "`");
+}
+Unexpected Unexpected::signed_integer(std::int64_t i) {
+  if (messages_discarded()) return Unexpected(std::string());
+  return Unexpected("integer `" + decimal(i) + "`");
+}
+Unexpected Unexpected::floating(double d) {
+  if (messages_discarded()) return Unexpected(std::string());
+  return Unexpected("floating point `" + format_float(d) + "`");
+}
 Unexpected Unexpected::string(std::string_view s) {
+  if (messages_discarded()) return Unexpected(std::string());
   std::string text = "string ";
   tev_log::StringFormatter f(text);
   (void)tev_log::write_debug_str(f, s);
@@ -96,26 +116,35 @@ Error Error::custom(std::string message) { return Error(ErrorCode::Message, Cate
 Error Error::io(std::string message) { return Error(ErrorCode::Message, Category::Io, std::move(message), {}); }
 
 Error Error::invalid_type(const Unexpected& found, std::string_view expected) {
+  if (messages_discarded()) return custom(std::string());
   return custom("invalid type: " + found.text() + ", expected " + std::string(expected));
 }
 Error Error::invalid_value(const Unexpected& found, std::string_view expected) {
+  if (messages_discarded()) return custom(std::string());
   return custom("invalid value: " + found.text() + ", expected " + std::string(expected));
 }
 Error Error::invalid_length(std::size_t length, std::string_view expected) {
+  if (messages_discarded()) return custom(std::string());
   return custom("invalid length " + decimal(length) + ", expected " + std::string(expected));
 }
 Error Error::unknown_variant(std::string_view variant, std::span<const std::string_view> expected) {
+  if (messages_discarded()) return custom(std::string());
   std::string msg = "unknown variant `" + std::string(variant) + "`, ";
   msg += expected.empty() ? "there are no variants" : "expected " + one_of(expected);
   return custom(std::move(msg));
 }
 Error Error::unknown_field(std::string_view field, std::span<const std::string_view> expected) {
+  if (messages_discarded()) return custom(std::string());
   std::string msg = "unknown field `" + std::string(field) + "`, ";
   msg += expected.empty() ? "there are no fields" : "expected " + one_of(expected);
   return custom(std::move(msg));
 }
-Error Error::missing_field(std::string_view field) { return custom("missing field `" + std::string(field) + "`"); }
+Error Error::missing_field(std::string_view field) {
+  if (messages_discarded()) return custom(std::string());
+  return custom("missing field `" + std::string(field) + "`");
+}
 Error Error::duplicate_field(std::string_view field) {
+  if (messages_discarded()) return custom(std::string());
   return custom("duplicate field `" + std::string(field) + "`");
 }
 

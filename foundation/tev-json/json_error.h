@@ -141,6 +141,22 @@ class [[nodiscard]] Error {
   Position position_;
 };
 
+namespace internal {
+// While one is alive on a thread, the data errors made there by the factories
+// above (and the descriptions of Unexpected) carry an empty message: for
+// readings whose failures are dropped unseen, such as the alternatives of an
+// untagged enumeration, so that no message is formatted only to be thrown away.
+// Codes, categories and positions are unchanged.
+class DiscardedMessages {
+ public:
+  DiscardedMessages();
+  ~DiscardedMessages();
+  DiscardedMessages(const DiscardedMessages&) = delete;
+  DiscardedMessages& operator=(const DiscardedMessages&) = delete;
+};
+bool messages_discarded();
+}  // namespace internal
+
 // Diagnostic form: Error("message", line: L, column: C).
 tev_log::FmtResult log_debug(tev_log::Formatter& f, const Error& error);
 // Redacting log form (see the file comment).

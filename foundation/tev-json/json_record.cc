@@ -283,13 +283,23 @@ tev::Result<void, Error> visit_adjacent_map(Deserializer& d, const AdjacentTaggi
     return no_more_tag_or_content(d, tagging);
   }
   if (first == Relevant::Content) {
-    TEV_ASSIGN_OR_RETURN(Value buffered, d.read_value());
+    // Over a Value the content is borrowed where it stands; from a text it is
+    // read once and held until the tag is known.
+    Value owned;
+    const Value* buffered = nullptr;
+    if (ValueDeserializer* vd = d.as_value()) {
+      buffered = vd->current();
+      TEV_TRY(d.skip());
+    } else {
+      TEV_ASSIGN_OR_RETURN(owned, d.read_value());
+      buffered = &owned;
+    }
     TEV_ASSIGN_OR_RETURN(Relevant second, next_relevant_key(d, tagging));
     if (second == Relevant::Content) return Err(Error::duplicate_field(tagging.content));
     if (second == Relevant::None) return Err(Error::missing_field(tagging.tag));
     TEV_ASSIGN_OR_RETURN(std::size_t variant, read_unit_enum(d, tagging.variants));
     {
-      ValueDeserializer inner(buffered);
+      ValueDeserializer inner(*buffered);
       TEV_TRY(content(ctx, variant, &inner));
     }
     return no_more_tag_or_content(d, tagging);

@@ -54,7 +54,8 @@
 //     // the tag is a member beside the variant's own fields.
 //   tev_json::read_untagged<T>(d, "Invocation", try_authenticated, try_unauthenticated);
 //     // each alternative reads from the buffered Value; none fits: "data did
-//     // not match any variant of untagged enum Invocation" (reasons dropped).
+//     // not match any variant of untagged enum Invocation" (reasons dropped,
+//     // and never formatted).
 //
 // Errors: readers return the reader's own errors unchanged. Errors made by
 // record code itself (a failed check) are made with Error::custom and come back
@@ -468,6 +469,7 @@ tev::Result<T, Error> read_untagged(Deserializer& d, std::string_view enum_name,
   auto attempt = [&](auto& alternative) {
     if (out.has_value()) return;
     ValueDeserializer inner(buffered);
+    const internal::DiscardedMessages unseen;  // an alternative's failure is never shown
     tev::Result<T, Error> r = alternative(static_cast<Deserializer&>(inner));
     if (r.has_value()) out.emplace(std::move(r).value());
   };

@@ -626,5 +626,35 @@ TEST(JsonRecord, InternallyTaggedEnums) {
   EXPECT_EQ(s.value().recipient.text, "b.example");
 }
 
+// The alternatives of an untagged reading fail unseen: their messages are not
+// formatted, while the same failures outside keep their exact texts.
+TEST(JsonRecord, UntaggedAlternativesFormatNoMessages) {
+  static constexpr std::string_view kNames[] = {"One", "Two", "Three"};
+  std::vector<std::string> inside;
+  const Value value = parse(R"({"name":"Four","n":"long text"})").value();
+  ValueDeserializer d(value);
+  auto r = read_untagged<int>(
+      d, "Choice",
+      [&](Deserializer& v) -> tev::Result<int, Error> {
+        inside.push_back(Error::unknown_variant("Four", kNames).message());
+        inside.push_back(Error::missing_field("x").message());
+        inside.push_back(v.invalid_type("a map").message());
+        return tev::Err(Error::duplicate_field("name"));
+      },
+      [&](Deserializer& v) -> tev::Result<int, Error> {
+        std::uint32_t n = 0;
+        TEV_TRY(read_record(v, Record{"Counted"}, field("n", n)));
+        return static_cast<int>(n);
+      },
+      [](Deserializer&) -> tev::Result<int, Error> { return 7; });
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r.value(), 7);
+  EXPECT_EQ(inside, (std::vector<std::string>{"", "", ""}));
+  EXPECT_FALSE(internal::messages_discarded());
+  EXPECT_EQ(Error::unknown_variant("Four", kNames).message(),
+            "unknown variant `Four`, expected one of `One`, `Two`, `Three`");
+  EXPECT_EQ(Error::missing_field("x").message(), "missing field `x`");
+}
+
 }  // namespace
 }  // namespace tev_json

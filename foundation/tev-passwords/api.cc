@@ -4,6 +4,7 @@
 
 #include "foundation/tev-passwords/password_rules.h"
 #include "foundation/tev-passwords/password_strength.h"
+#include "foundation/tev-passwords/recipe_cache.h"
 
 namespace tev_passwords::api {
 
@@ -51,6 +52,32 @@ tev::Result<BuiltCharRecipe, Error> rules_recipe(const GeneratePasswordRequest& 
     builder.allow(std::string_view(set)).require(std::string_view(set));
   }
   return builder.build();
+}
+
+constexpr std::size_t kCachedLengths = kMaxPasswordLength + 1;
+constinit internal::RecipeCache<kCachedLengths> pin_recipes;
+constinit internal::RecipeCache<kCachedLengths * 4> random_recipes;
+
+// The recipe of a request, shared with every other request of the same PIN or
+// random form; rules recipes are made for each request (into `scratch`).
+tev::Result<const BuiltCharRecipe*, Error> char_recipe_for(const GeneratePasswordRequest& request,
+                                                           std::unique_ptr<BuiltCharRecipe>& scratch) {
+  auto make = [&] { return to_char_recipe(request); };
+  const std::size_t length = request.length < kCachedLengths ? static_cast<std::size_t>(request.length) : kCachedLengths;
+  switch (request.kind) {
+    case GeneratorKind::Pin: return pin_recipes.get(length, scratch, make);
+    case GeneratorKind::Random:
+    case GeneratorKind::Memorable: {
+      const std::size_t key = length == kCachedLengths ? kCachedLengths * 4
+                                                       : length * 4 + (request.include_digits ? 2 : 0) +
+                                                             (request.include_symbols ? 1 : 0);
+      return random_recipes.get(key, scratch, make);
+    }
+    case GeneratorKind::PasswordRules: break;
+  }
+  TEV_ASSIGN_OR_RETURN(BuiltCharRecipe made, make());
+  scratch = std::make_unique<BuiltCharRecipe>(std::move(made));
+  return scratch.get();
 }
 
 }  // namespace
@@ -102,8 +129,9 @@ tev::Result<GeneratePasswordResponse, Error> to_password(const GeneratePasswordR
     TEV_ASSIGN_OR_RETURN(const password::Password password, recipe.generate(source));
     return GeneratePasswordResponse::from_password(password);
   }
-  TEV_ASSIGN_OR_RETURN(const BuiltCharRecipe recipe, to_char_recipe(request));
-  TEV_ASSIGN_OR_RETURN(const password::Password password, recipe.generate(source));
+  std::unique_ptr<BuiltCharRecipe> scratch;
+  TEV_ASSIGN_OR_RETURN(const BuiltCharRecipe* recipe, char_recipe_for(request, scratch));
+  TEV_ASSIGN_OR_RETURN(const password::Password password, recipe->generate(source));
   return GeneratePasswordResponse::from_password(password);
 }
 

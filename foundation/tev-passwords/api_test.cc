@@ -215,3 +215,77 @@ TEST(GeneratePasswordTest, PasswordRules) {
 
 }  // namespace
 }  // namespace tev_passwords::api
+
+namespace tev_passwords::api {
+namespace {
+
+// Chi-square statistic of `counts` against a uniform spread of their total.
+double chi_square(const std::vector<int>& counts) {
+  double total = 0;
+  for (int c : counts) total += c;
+  const double expected = total / static_cast<double>(counts.size());
+  double chi = 0;
+  for (int c : counts) chi += (c - expected) * (c - expected) / expected;
+  return chi;
+}
+
+// Generous bound (well beyond the 1e-6 quantile) for `df` degrees of freedom.
+double chi_square_bound(std::size_t df) { return static_cast<double>(df) + 8.0 * std::sqrt(2.0 * df) + 10.0; }
+
+TEST(GenerateUniformity, SharedRecipesDrawEveryCharacterOfAClassEquallyOften) {
+  // Requiring a digit and a symbol changes how often each class appears, never
+  // how the characters of one class share it; the same holds for PIN digits.
+  const std::string letters = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRTUVWXYZ";
+  const std::string digits = "2346789";
+  const std::string symbols = "!@.-_*";
+  const std::string pin_digits = "0123456789";
+  struct Class {
+    const std::string* chars;
+    std::vector<int> counts;
+  };
+  std::vector<Class> classes = {{&letters, std::vector<int>(letters.size())},
+                                {&digits, std::vector<int>(digits.size())},
+                                {&symbols, std::vector<int>(symbols.size())}};
+  const GeneratePasswordRequest random = random_request(20, true, true);
+  for (int i = 0; i < 3000; ++i) {
+    auto r = to_password(random);
+    ASSERT_TRUE(r.has_value());
+    ASSERT_EQ(r->password.size(), 20u);
+    for (char c : r->password.view()) {
+      bool found = false;
+      for (auto& cls : classes) {
+        const auto at = cls.chars->find(c);
+        if (at == std::string::npos) continue;
+        ++cls.counts[at];
+        found = true;
+      }
+      ASSERT_TRUE(found) << c;
+    }
+  }
+  for (const auto& cls : classes)
+    EXPECT_LT(chi_square(cls.counts), chi_square_bound(cls.counts.size() - 1)) << *cls.chars;
+
+  std::vector<int> pin_counts(pin_digits.size());
+  for (int i = 0; i < 3000; ++i) {
+    auto r = to_password(pin_request(12));
+    ASSERT_TRUE(r.has_value());
+    for (char c : r->password.view()) ++pin_counts[pin_digits.find(c)];
+  }
+  EXPECT_LT(chi_square(pin_counts), chi_square_bound(pin_counts.size() - 1));
+}
+
+TEST(GenerateUniformity, SharedRecipeGivesTheEntropyOfAFreshOne) {
+  for (const GeneratePasswordRequest& request : {random_request(20, true, true), random_request(8, false, true),
+                                                 random_request(100, true, false), pin_request(6)}) {
+    auto fresh = to_char_recipe(request);
+    ASSERT_TRUE(fresh.has_value());
+    for (int i = 0; i < 2; ++i) {
+      auto r = to_password(request);
+      ASSERT_TRUE(r.has_value());
+      EXPECT_EQ(r->entropy, fresh->entropy().value());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tev_passwords::api

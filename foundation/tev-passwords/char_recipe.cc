@@ -1,9 +1,10 @@
 #include "foundation/tev-passwords/char_recipe.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
-#include <map>
+#include <utility>
 
 #include "foundation/tev-passwords/common_passwords.h"
 #include "foundation/tev-passwords/text.h"
@@ -18,15 +19,26 @@ using password::Token;
 // Set of required sets (bit j: set j) that hold each character of `alphabet`.
 std::vector<std::uint32_t> membership(std::u32string_view alphabet, const std::vector<std::u32string>& required) {
   std::vector<std::uint32_t> masks(alphabet.size(), 0);
-  std::map<char32_t, std::uint32_t> of;
-  for (std::size_t j = 0; j < required.size(); ++j)
-    for (const char32_t c : required[j]) of[c] |= std::uint32_t{1} << j;
-  for (std::size_t i = 0; i < alphabet.size(); ++i) {
-    const auto it = of.find(alphabet[i]);
-    if (it != of.end()) masks[i] = it->second;
-  }
+  std::vector<std::pair<char32_t, std::size_t>> positions;  // sorted by character
+  positions.reserve(alphabet.size());
+  for (std::size_t i = 0; i < alphabet.size(); ++i) positions.emplace_back(alphabet[i], i);
+  std::sort(positions.begin(), positions.end());
+  for (std::size_t j = 0; j < required.size() && j < 32; ++j)
+    for (const char32_t c : required[j])
+      for (auto it = std::lower_bound(positions.begin(), positions.end(), std::make_pair(c, std::size_t{0}));
+           it != positions.end() && it->first == c; ++it)
+        masks[it->second] |= std::uint32_t{1} << j;
   return masks;
 }
+
+// Sorted, without repeats.
+std::u32string distinct(std::u32string text) {
+  std::sort(text.begin(), text.end());
+  text.erase(std::unique(text.begin(), text.end()), text.end());
+  return text;
+}
+
+bool holds(std::u32string_view sorted, char32_t c) { return std::binary_search(sorted.begin(), sorted.end(), c); }
 
 float plain_entropy(std::uint64_t length, std::size_t alphabet_size) {
   return static_cast<float>(length) * std::log2(static_cast<float>(alphabet_size));
@@ -41,27 +53,32 @@ tev::Result<BigUint, Error> count_possible_passwords(std::u32string_view allowed
   if (n > kMaxRequiredSets) return tev::Err(Error::MaxRequiredSetsExceeded);
   if (length > kMaxPasswordLength) return tev::Err(Error::Entropy);
   // The alphabet: the allowed characters together with every required one.
-  std::set<char32_t> alphabet(allowed.begin(), allowed.end());
-  for (const auto& set : required) alphabet.insert(set.begin(), set.end());
-  const std::u32string letters(alphabet.begin(), alphabet.end());
+  std::u32string all(allowed);
+  for (const auto& set : required) all += set;
+  const std::u32string letters = distinct(std::move(all));
   const std::uint64_t total = letters.size();
   // How many characters belong to each combination of required sets.
-  std::map<std::uint32_t, std::uint64_t> by_mask;
-  for (const std::uint32_t m : membership(letters, required))
-    if (m != 0) ++by_mask[m];
+  std::array<std::uint64_t, std::size_t{1} << kMaxRequiredSets> per_mask{};
+  for (const std::uint32_t m : membership(letters, required)) ++per_mask[m];
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> by_mask;
+  for (std::uint32_t m = 1; m < per_mask.size(); ++m)
+    if (per_mask[m] != 0) by_mask.emplace_back(m, per_mask[m]);
   // Inclusion-exclusion over the subsets S of the required sets: the
   // passwords avoiding every set in S number (total - |union of S|)^length.
   // For disjoint sets this is the sum of (-1)^|S| (total - sum of sizes)^L.
   BigUint plus;
   BigUint minus;
-  std::map<std::uint64_t, BigUint> powers;
+  std::vector<std::pair<std::uint64_t, BigUint>> powers;  // base^length by base
   for (std::uint32_t s = 0; s < (std::uint32_t{1} << n); ++s) {
     std::uint64_t avoided = 0;
     for (const auto& [m, count] : by_mask)
       if ((m & s) != 0) avoided += count;
     const std::uint64_t base = total - avoided;
-    auto it = powers.find(base);
-    if (it == powers.end()) it = powers.emplace(base, BigUint::pow(base, length)).first;
+    auto it = std::find_if(powers.begin(), powers.end(), [&](const auto& p) { return p.first == base; });
+    if (it == powers.end()) {
+      powers.emplace_back(base, BigUint::pow(base, length));
+      it = powers.end() - 1;
+    }
     if (std::popcount(s) % 2 == 0)
       plus += it->second;
     else
@@ -73,7 +90,21 @@ tev::Result<BigUint, Error> count_possible_passwords(std::u32string_view allowed
   return plus;
 }
 
-tev::Result<float, Error> BuiltCharRecipe::entropy() const {
+BuiltCharRecipe::BuiltCharRecipe(std::u32string allowed, std::vector<std::u32string> required, std::uint64_t length,
+                                 password::TokenKind token_kind)
+    : allowed_(std::move(allowed)),
+      required_(std::move(required)),
+      length_(length),
+      token_kind_(token_kind),
+      entropy_(compute_entropy()),
+      generatable_(compute_generatable()),
+      masks_(membership(allowed_, required_)) {}
+
+tev::Result<float, Error> BuiltCharRecipe::entropy() const { return entropy_; }
+
+tev::Result<float, Error> BuiltCharRecipe::check_generatable() const { return generatable_; }
+
+tev::Result<float, Error> BuiltCharRecipe::compute_entropy() const {
   if (length_ > kMaxPasswordLength) return tev::Err(Error::Entropy);
   if (required_.empty()) {
     if (allowed_.empty()) return tev::Err(Error::NoAllowedCharacters);
@@ -98,7 +129,7 @@ tev::Result<float, Error> BuiltCharRecipe::success_probability() const {
   return probability_of(with_sets);
 }
 
-tev::Result<float, Error> BuiltCharRecipe::check_generatable() const {
+tev::Result<float, Error> BuiltCharRecipe::compute_generatable() const {
   if (length_ == 0) return tev::Err(Error::EmptyLength);
   if (allowed_.empty()) return tev::Err(Error::NoAllowedCharacters);
   if (length_ > kMaxPasswordLength) return tev::Err(Error::Entropy);
@@ -116,7 +147,7 @@ tev::Result<float, Error> BuiltCharRecipe::check_generatable() const {
 tev::Result<Password, Error> BuiltCharRecipe::generate(random::RandomSource& source) const {
   // The entropy is the recipe's, computed once for every attempt.
   TEV_ASSIGN_OR_RETURN(const float bits, check_generatable());
-  const std::vector<std::uint32_t> masks = membership(allowed_, required_);
+  const std::vector<std::uint32_t>& masks = masks_;
   const std::uint32_t all_sets = static_cast<std::uint32_t>((std::uint64_t{1} << required_.size()) - 1);
   const auto bound = static_cast<std::uint32_t>(allowed_.size());
   random::DrawReader reader(source);
@@ -158,7 +189,7 @@ CharRecipeBuilder& CharRecipeBuilder::allow(std::string_view characters) {
 }
 
 CharRecipeBuilder& CharRecipeBuilder::allow(std::u32string_view characters) {
-  allowed_.insert(characters.begin(), characters.end());
+  allowed_.append(characters);
   return *this;
 }
 
@@ -167,14 +198,12 @@ CharRecipeBuilder& CharRecipeBuilder::require(std::string_view characters) {
 }
 
 CharRecipeBuilder& CharRecipeBuilder::require(std::u32string_view characters) {
-  const std::set<char32_t> distinct(characters.begin(), characters.end());
-  required_.emplace_back(distinct.begin(), distinct.end());
+  required_.push_back(distinct(std::u32string(characters)));
   return *this;
 }
 
 CharRecipeBuilder& CharRecipeBuilder::exclude(std::string_view characters) {
-  const std::u32string decoded = internal::decode_utf8(characters);
-  excluded_.insert(decoded.begin(), decoded.end());
+  excluded_ = distinct(excluded_ + internal::decode_utf8(characters));
   return *this;
 }
 
@@ -188,26 +217,30 @@ BuiltCharRecipe CharRecipeBuilder::build() const {
   for (const auto& set : required_) {
     std::u32string kept;
     for (const char32_t c : set)
-      if (!excluded_.contains(c)) kept.push_back(c);
+      if (!holds(excluded_, c)) kept.push_back(c);
     sets.push_back(std::move(kept));
   }
   std::stable_sort(sets.begin(), sets.end(),
                    [](const std::u32string& a, const std::u32string& b) { return a.size() < b.size(); });
-  std::set<char32_t> taken;
+  std::u32string taken;  // sorted
   std::vector<std::u32string> required;
   for (const auto& set : sets) {
     std::u32string kept;
     for (const char32_t c : set)
-      if (!taken.contains(c)) kept.push_back(c);
-    for (const char32_t c : kept) taken.insert(c);
+      if (!holds(taken, c)) kept.push_back(c);
+    taken = distinct(taken + kept);
     if (!kept.empty()) required.push_back(std::move(kept));
   }
   std::u32string allowed;
-  std::set<char32_t> seen;
+  std::u32string seen;  // sorted
   auto add = [&](char32_t c) {
-    if (!excluded_.contains(c) && seen.insert(c).second) allowed.push_back(c);
+    if (holds(excluded_, c)) return;
+    const auto at = std::lower_bound(seen.begin(), seen.end(), c);
+    if (at != seen.end() && *at == c) return;
+    seen.insert(at, c);
+    allowed.push_back(c);
   };
-  for (const char32_t c : allowed_) add(c);
+  for (const char32_t c : distinct(allowed_)) add(c);
   for (const auto& set : required)
     for (const char32_t c : set) add(c);
   return BuiltCharRecipe(std::move(allowed), std::move(required), length_, token_kind_);

@@ -4,7 +4,6 @@
 #define TEV_FOUNDATION_TEV_PASSWORDS_CHAR_RECIPE_H_
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,11 +21,13 @@ inline constexpr int kMaxAttempts = 200;
 inline constexpr std::size_t kMaxRequiredSets = 8;
 
 // A finished recipe; generation only reads it, from any number of threads.
+// What depends only on the recipe (its exact entropy, the checks made before
+// drawing, the required sets of each allowed character) is worked out once,
+// when the recipe is made.
 class BuiltCharRecipe final : public PasswordGenerator {
  public:
   BuiltCharRecipe(std::u32string allowed, std::vector<std::u32string> required, std::uint64_t length,
-                  password::TokenKind token_kind)
-      : allowed_(std::move(allowed)), required_(std::move(required)), length_(length), token_kind_(token_kind) {}
+                  password::TokenKind token_kind);
 
   const std::u32string& allowed() const { return allowed_; }
   const std::vector<std::u32string>& required() const { return required_; }
@@ -48,11 +49,17 @@ class BuiltCharRecipe final : public PasswordGenerator {
  private:
   // 2^min(0, bits - the entropy without required sets), at most 1.
   float probability_of(float bits) const;
+  tev::Result<float, Error> compute_entropy() const;
+  tev::Result<float, Error> compute_generatable() const;
 
   std::u32string allowed_;
   std::vector<std::u32string> required_;
   std::uint64_t length_;
   password::TokenKind token_kind_;
+  tev::Result<float, Error> entropy_;
+  tev::Result<float, Error> generatable_;
+  // Bit j set: allowed_[i] belongs to required set j.
+  std::vector<std::uint32_t> masks_;
 };
 
 class CharRecipeBuilder {
@@ -79,9 +86,9 @@ class CharRecipeBuilder {
   explicit CharRecipeBuilder(std::uint64_t length) : length_(length) {}
 
   std::uint64_t length_;
-  std::set<char32_t> allowed_;
-  std::set<char32_t> excluded_;
-  std::vector<std::u32string> required_;
+  std::u32string allowed_;   // in order of addition, repeats kept (sorted when building)
+  std::u32string excluded_;  // sorted, distinct
+  std::vector<std::u32string> required_;  // each sorted, distinct
   password::TokenKind token_kind_ = password::TokenKind::Text;
 };
 

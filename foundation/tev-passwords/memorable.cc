@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/tev-passwords/recipe_cache.h"
 #include "foundation/tev-passwords/text.h"
 
 namespace tev_passwords::separator {
@@ -23,10 +24,27 @@ tev::Result<BuiltCharRecipe, Error> function_recipe(FunctionKind kind, std::uint
   return builder.build();
 }
 
+namespace {
+
+constexpr std::size_t kCachedCounts = kMaxPasswordLength + 1;
+constinit tev_passwords::internal::RecipeCache<kCachedCounts * 2> function_recipes;
+
+// The recipe of a run of `count` separators of `kind`, shared by all its uses.
+tev::Result<const BuiltCharRecipe*, Error> shared_function_recipe(FunctionKind kind, std::uint64_t count,
+                                                                  std::unique_ptr<BuiltCharRecipe>& scratch) {
+  const std::size_t key = count < kCachedCounts ? static_cast<std::size_t>(count) * 2 +
+                                                      (kind == FunctionKind::Digits ? 0 : 1)
+                                                : kCachedCounts * 2;
+  return function_recipes.get(key, scratch, [&] { return function_recipe(kind, count); });
+}
+
+}  // namespace
+
 tev::Result<std::pair<std::vector<Token>, float>, Error> invoke(FunctionKind kind, std::uint64_t count,
                                                                 random::RandomSource& source) {
-  TEV_ASSIGN_OR_RETURN(const BuiltCharRecipe recipe, function_recipe(kind, count));
-  TEV_ASSIGN_OR_RETURN(password::Password generated, recipe.generate(source));
+  std::unique_ptr<BuiltCharRecipe> scratch;
+  TEV_ASSIGN_OR_RETURN(const BuiltCharRecipe* recipe, shared_function_recipe(kind, count, scratch));
+  TEV_ASSIGN_OR_RETURN(password::Password generated, recipe->generate(source));
   return std::make_pair(std::move(generated.tokens), generated.entropy);
 }
 
@@ -46,9 +64,11 @@ tev::Result<Separator, Error> Separator::build(std::uint64_t count, random::Rand
 
 tev::Result<float, Error> Separator::entropy_for(std::uint64_t count) const {
   if (std::holds_alternative<std::string>(kind_)) return 0.0f;
-  TEV_ASSIGN_OR_RETURN(const BuiltCharRecipe recipe, function_recipe(std::get<FunctionKind>(kind_), count));
+  std::unique_ptr<BuiltCharRecipe> scratch;
+  TEV_ASSIGN_OR_RETURN(const BuiltCharRecipe* recipe,
+                       shared_function_recipe(std::get<FunctionKind>(kind_), count, scratch));
   // The same checks that drawing them would make.
-  return recipe.check_generatable();
+  return recipe->check_generatable();
 }
 
 }  // namespace tev_passwords::separator

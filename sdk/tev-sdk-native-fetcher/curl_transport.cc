@@ -3,7 +3,10 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "foundation/tev-url/url.h"
 
@@ -15,9 +18,60 @@ namespace {
 
 constexpr int kMaxRedirects = 10;
 
+// Making the anchors uses OpenSSL, whose exit handler frees its state: a
+// process that ends while a transport thread is still making them waits for
+// that to finish, and no making starts after exit has begun. The handler is
+// registered after curl's initialisation of OpenSSL, so it runs before
+// OpenSSL's own (exit handlers run in reverse order).
+struct TrustBuildGate {
+  std::mutex mutex;
+  std::condition_variable idle;
+  int building = 0;
+  bool exiting = false;
+};
+
+TrustBuildGate& trust_build_gate() {
+  static TrustBuildGate* gate = new TrustBuildGate();  // never destroyed: used by exit handlers
+  return *gate;
+}
+
+void wait_for_trust_builds_at_exit() {
+  TrustBuildGate& gate = trust_build_gate();
+  std::unique_lock lock(gate.mutex);
+  gate.exiting = true;
+  gate.idle.wait(lock, [&] { return gate.building == 0; });
+}
+
 void global_init_once() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    trust_build_gate();
+    std::atexit(wait_for_trust_builds_at_exit);
+  });
+}
+
+// Runs `build` unless the process is exiting (then the anchors stay unmade).
+std::shared_ptr<const tev_tls::TrustStore> build_trust_guarded(
+    const std::function<std::shared_ptr<const tev_tls::TrustStore>()>& build) {
+  TrustBuildGate& gate = trust_build_gate();
+  {
+    std::lock_guard lock(gate.mutex);
+    if (gate.exiting) return nullptr;
+    ++gate.building;
+  }
+  std::shared_ptr<const tev_tls::TrustStore> store;
+  try {
+    store = build ? build() : tev_tls::default_trust_store();
+  } catch (...) {
+    store = nullptr;
+  }
+  {
+    std::lock_guard lock(gate.mutex);
+    --gate.building;
+  }
+  gate.idle.notify_all();
+  return store;
 }
 
 bool has_header(const tev_sdk_http_fetcher::Headers& headers, const char* name) {
@@ -53,7 +107,7 @@ struct CurlTransport::Exchange {
   char error_buffer[CURL_ERROR_SIZE] = {0};
 
   ~Exchange() {
-    if (easy) curl_easy_cleanup(easy);
+    if (easy) curl_easy_cleanup(easy);  // kept transfers are taken out before
     curl_slist_free_all(header_list);
   }
 
@@ -83,11 +137,6 @@ struct CurlTransport::Exchange {
 
 CurlTransport::CurlTransport(TransportOptions options) : options_(std::move(options)) {
   global_init_once();
-  if (!options_.trust) options_.trust = tev_tls::default_trust_store();
-  if (!options_.trust) {
-    startup_error_ = "the certificate store could not be built";
-    return;
-  }
   multi_ = curl_multi_init();
   if (multi_ == nullptr) {
     startup_error_ = "curl_multi_init failed";
@@ -123,6 +172,8 @@ CurlTransport::~CurlTransport() {
   }
   running_.clear();
   for (auto& ex : queued) ex->done(Outcome{});
+  for (void* easy : idle_easy_) curl_easy_cleanup(static_cast<CURL*>(easy));
+  idle_easy_.clear();
   if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
@@ -146,6 +197,7 @@ void CurlTransport::submit(HttpRequest request, std::function<void(Outcome)> don
 
 void CurlTransport::run() {
   auto* multi = static_cast<CURLM*>(multi_);
+  if (!options_.trust) options_.trust = build_trust_guarded(options_.build_trust);
   for (;;) {
     std::deque<std::unique_ptr<Exchange>> fresh;
     {
@@ -153,7 +205,16 @@ void CurlTransport::run() {
       if (stopping_) return;
       fresh.swap(queue_);
     }
-    for (auto& ex : fresh) start_exchange(std::move(ex));
+    for (auto& ex : fresh) {
+      if (options_.trust) {
+        start_exchange(std::move(ex));
+        continue;
+      }
+      Outcome o;
+      o.kind = Outcome::Kind::BuildFailed;
+      o.error_text = kTrustFailure;
+      ex->done(std::move(o));
+    }
     int still_running = 0;
     curl_multi_perform(multi, &still_running);
     int left = 0;
@@ -170,23 +231,18 @@ void CurlTransport::run() {
   }
 }
 
-void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
-  CURL* easy = curl_easy_init();
-  if (easy == nullptr) {
-    Outcome o;
-    o.kind = Outcome::Kind::BuildFailed;
-    o.error_text = "could not create a transfer";
-    ex->done(std::move(o));
-    return;
-  }
-  ex->easy = easy;
-  ex->body.clear();
-  ex->status = 0;
-  ex->headers_done = ex->error_status = false;
-  const HttpRequest& req = ex->request;
+// At most this many finished transfers are kept for reuse.
+constexpr std::size_t kKeptTransfers = 64;
 
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, ex.get());
-  curl_easy_setopt(easy, CURLOPT_URL, req.url.c_str());
+void* CurlTransport::take_easy() {
+  if (!idle_easy_.empty()) {
+    void* easy = idle_easy_.back();
+    idle_easy_.pop_back();
+    return easy;
+  }
+  CURL* easy = curl_easy_init();
+  if (easy == nullptr) return nullptr;
+  // What every exchange shares.
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   curl_easy_setopt(easy, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2);
@@ -201,18 +257,62 @@ void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, ex->error_buffer);
+  // A new connection always makes a full handshake with verification, as
+  // with a fresh transfer: no TLS session is resumed from an earlier exchange.
+  curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::on_header);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, ex.get());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::on_body);
+  return easy;
+}
+
+void CurlTransport::keep_easy(void* handle) {
+  auto* easy = static_cast<CURL*>(handle);
+  // Nothing of the finished exchange stays reachable from a kept transfer.
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, nullptr);
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, nullptr);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
+  if (idle_easy_.size() < kKeptTransfers) {
+    idle_easy_.push_back(easy);
+  } else {
+    curl_easy_cleanup(easy);
+  }
+}
+
+void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
+  auto* easy = static_cast<CURL*>(take_easy());
+  if (easy == nullptr) {
+    Outcome o;
+    o.kind = Outcome::Kind::BuildFailed;
+    o.error_text = "could not create a transfer";
+    ex->done(std::move(o));
+    return;
+  }
+  ex->easy = easy;
+  ex->body.clear();
+  ex->status = 0;
+  ex->headers_done = ex->error_status = false;
+  const HttpRequest& req = ex->request;
+
+  // What is the exchange's own; the method settings start from a plain GET.
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, ex.get());
+  curl_easy_setopt(easy, CURLOPT_URL, req.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, ex->error_buffer);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, ex.get());
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, ex.get());
+  curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);  // also clears NOBODY and UPLOAD
 
   // A GET never carries a body; every other method sends one when it has one.
   const bool with_body = req.method != Method::Get && req.method != Method::Head &&
                          (!req.body.empty() || req.method == Method::Post || req.method == Method::Put ||
                           req.method == Method::Patch);
   switch (req.method) {
-    case Method::Get: curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); break;
+    case Method::Get: break;
     case Method::Head: curl_easy_setopt(easy, CURLOPT_NOBODY, 1L); break;
     case Method::Post: break;
     default: {
@@ -283,6 +383,7 @@ void CurlTransport::finish_exchange(Exchange* raw, int code) {
           next->request.method = Method::Get;
           next->request.body.clear();
         }
+        keep_easy(std::exchange(ex->easy, nullptr));
         start_exchange(std::move(next));
         return;
       }
@@ -315,6 +416,7 @@ void CurlTransport::finish_exchange(Exchange* raw, int code) {
         }
     }
   }
+  keep_easy(std::exchange(ex->easy, nullptr));  // the outcome has been read from it
   auto done = std::move(ex->done);
   ex.reset();
   done(std::move(o));

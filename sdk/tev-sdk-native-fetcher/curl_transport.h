@@ -1,6 +1,10 @@
 // The transport thread: one libcurl multi handle driven by one thread, to which
 // exchanges are submitted from any thread. Each exchange completes by calling
 // its callback on the transport thread; no other code runs there.
+//
+// The trust anchors are made on the transport thread when it starts, never on
+// the thread that creates the transport: exchanges wait for them (they start
+// only on the transport thread), and a process that sends nothing never waits.
 #ifndef TEV_SDK_TEV_SDK_NATIVE_FETCHER_CURL_TRANSPORT_H_
 #define TEV_SDK_TEV_SDK_NATIVE_FETCHER_CURL_TRANSPORT_H_
 
@@ -25,7 +29,10 @@ using tev_sdk_http_fetcher::HttpRequest;
 
 struct TransportOptions {
   std::chrono::milliseconds total_timeout{30000};
-  std::shared_ptr<const tev_tls::TrustStore> trust;  // null: the default store
+  std::shared_ptr<const tev_tls::TrustStore> trust;  // null: made by build_trust
+  // Makes the anchors on the transport thread when `trust` is null; none: the
+  // default store. A null result fails every exchange (Outcome::Kind::BuildFailed).
+  std::function<std::shared_ptr<const tev_tls::TrustStore>()> build_trust;
 };
 
 // What one exchange ended with, as the transport saw it.
@@ -47,6 +54,10 @@ class CurlTransport {
   CurlTransport(const CurlTransport&) = delete;
   CurlTransport& operator=(const CurlTransport&) = delete;
 
+  // The text of every exchange's failure when the anchors could not be made.
+  static constexpr const char* kTrustFailure =
+      "Unexpected failure when building a new HTTP client: the certificate store could not be built";
+
   // False when the thread could not be started (then `startup_error` says why).
   bool started() const { return started_; }
   const std::string& startup_error() const { return startup_error_; }
@@ -62,9 +73,13 @@ class CurlTransport {
   void run();
   void start_exchange(std::unique_ptr<Exchange> exchange);
   void finish_exchange(Exchange* exchange, int curl_code);
+  // Transfers are kept for reuse: a kept one carries the settings every
+  // exchange shares, and each exchange sets only what is its own.
+  void* take_easy();             // CURL*, or null
+  void keep_easy(void* easy);    // back to the kept ones (or cleaned up)
 
-  TransportOptions options_;
-  void* multi_ = nullptr;  // CURLM*
+  TransportOptions options_;  // options_.trust is set (or stays null) on the transport thread
+  void* multi_ = nullptr;     // CURLM*
   bool started_ = false;
   std::string startup_error_;
   std::thread thread_;
@@ -72,6 +87,7 @@ class CurlTransport {
   std::deque<std::unique_ptr<Exchange>> queue_;
   bool stopping_ = false;
   std::vector<std::unique_ptr<Exchange>> running_;
+  std::vector<void*> idle_easy_;  // CURL*, transport thread only
   std::atomic<std::uint64_t> connections_opened_{0};
 };
 

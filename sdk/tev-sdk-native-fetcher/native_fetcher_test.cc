@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -95,6 +96,34 @@ TEST_F(NativeFetcherTest, SendsExactlyTheCallersHeadersAndNoBodyOnGet) {
   for (const auto& r : log)
     for (const char* added : {"Accept", "Expect", "Content-Type", "User-Agent", "Transfer-Encoding"})
       EXPECT_FALSE(r.header(added).has_value()) << added << " on " << r.method;
+}
+
+TEST_F(NativeFetcherTest, KeptTransfersCarryNothingOfEarlierRequests) {
+  server.set_reply("GET", "/a", Reply{200, "a"});
+  server.set_reply("POST", "/b", Reply{200, "b"});
+  server.set_reply("HEAD", "/c", Reply{200, ""});
+  server.set_reply("DELETE", "/d", Reply{200, "d"});
+  server.set_reply("GET", "/e", Reply{200, "e"});
+  ASSERT_TRUE(fetch(*fetcher, Method::Get, url("/a"), {{"X-First", "1"}, {"Authorization", "secret"}}).has_value());
+  ASSERT_TRUE(fetch(*fetcher, Method::Post, url("/b"), {{"X-Second", "2"}}, "body-b").has_value());
+  ASSERT_TRUE(fetch(*fetcher, Method::Head, url("/c")).has_value());
+  ASSERT_TRUE(fetch(*fetcher, Method::Delete, url("/d")).has_value());
+  ASSERT_TRUE(fetch(*fetcher, Method::Get, url("/e")).has_value());
+  auto log = server.requests();
+  ASSERT_EQ(log.size(), 5u);
+  const char* methods[] = {"GET", "POST", "HEAD", "DELETE", "GET"};
+  for (std::size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].method, methods[i]) << i;
+  EXPECT_EQ(log[0].header("X-First"), "1");
+  EXPECT_EQ(log[1].body, "body-b");
+  for (std::size_t i = 1; i < log.size(); ++i) {
+    EXPECT_FALSE(log[i].header("X-First").has_value()) << i;
+    EXPECT_FALSE(log[i].header("Authorization").has_value()) << i;
+  }
+  for (std::size_t i = 2; i < log.size(); ++i) {
+    EXPECT_FALSE(log[i].header("X-Second").has_value()) << i;
+    EXPECT_EQ(log[i].body, "") << i;
+    EXPECT_FALSE(log[i].header("Content-Length").has_value() && log[i].header("Content-Length") != "0") << i;
+  }
 }
 
 TEST_F(NativeFetcherTest, BadHeadersFailBeforeAnythingIsSent) {
@@ -205,6 +234,65 @@ TEST(NativeFetcherTls, InjectedRootWithBuiltinsAndNoSystemStore) {
   auto r = fetch(*fetcher, Method::Get, server.origin() + "/");
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(text(r.value()), "trusted");
+}
+
+TEST(NativeFetcherTls, AnchorsAreMadeOnTheTransportThread) {
+  TestCa ca;
+  TestServer server(ca);
+  server.set_reply("GET", "/", Reply{200, "trusted"});
+  std::atomic<int> builds{0};
+  std::thread::id built_on;
+  TransportOptions options;
+  options.build_trust = [&] {
+    ++builds;
+    built_on = std::this_thread::get_id();
+    return trusting(ca);
+  };
+  auto fetcher = NativeHttpFetcher::create(options).value();
+  for (int i = 0; i < 2; ++i) {
+    auto r = fetch(*fetcher, Method::Get, server.origin() + "/");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(text(r.value()), "trusted");
+  }
+  EXPECT_EQ(builds.load(), 1);
+  EXPECT_NE(built_on, std::this_thread::get_id());
+}
+
+TEST(NativeFetcherTls, AnchorsThatCannotBeMadeFailEveryExchange) {
+  TestCa ca;
+  TestServer server(ca);
+  TransportOptions options;
+  options.build_trust = [] { return std::shared_ptr<const tev_tls::TrustStore>(); };
+  auto fetcher = NativeHttpFetcher::create(options);
+  ASSERT_TRUE(fetcher.has_value());
+  for (int i = 0; i < 2; ++i) {
+    auto r = fetch(*fetcher.value(), Method::Get, server.origin() + "/");
+    ASSERT_FALSE(r.has_value());
+    ASSERT_NE(r.error().http_client(), nullptr);
+    EXPECT_EQ(r.error().http_client()->kind(), HttpClientError::Kind::Builder);
+    EXPECT_EQ(r.error().http_client()->causes(), std::vector<std::string>{CurlTransport::kTrustFailure});
+  }
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(NativeFetcherTls, EveryExchangeVerifiesItsPeer) {
+  TestCa trusted_ca;
+  TestCa other_ca;
+  TestServer trusted(trusted_ca);
+  TestServer untrusted(other_ca);
+  trusted.set_reply("GET", "/", Reply{200, "trusted"});
+  untrusted.set_reply("GET", "/", Reply{200, "untrusted"});
+  auto fetcher = fetcher_for(trusted_ca);
+  for (int i = 0; i < 3; ++i) {
+    auto good = fetch(*fetcher, Method::Get, trusted.origin() + "/");
+    ASSERT_TRUE(good.has_value()) << i;
+    EXPECT_EQ(text(good.value()), "trusted");
+    auto bad = fetch(*fetcher, Method::Get, untrusted.origin() + "/");
+    ASSERT_FALSE(bad.has_value()) << i;
+    ASSERT_NE(bad.error().http_client(), nullptr);
+    EXPECT_TRUE(bad.error().http_client()->is_connect()) << i;
+  }
+  EXPECT_TRUE(untrusted.requests().empty());
 }
 
 TEST(NativeFetcherTls, OffersOnlyHttp11) {

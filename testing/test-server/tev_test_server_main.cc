@@ -13,6 +13,7 @@
 //   POST /test/requests/clear    empties it
 //   GET  /test/counters          {"lookups","deviceRegistrations","deviceReauthorizations","completedSignIns"}
 //   POST /test/sessions/expire   {"mode":"once"|"until-sign-in"}: expires every session
+//   POST /test/script            a SignInScript in its JSON form (script_names.h); {} resets it
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -30,6 +31,7 @@
 #include "testing/test-server/fixtures.h"
 #include "testing/test-server/protocol_server.h"
 #include "testing/test-server/request_log.h"
+#include "testing/test-server/script_names.h"
 
 namespace tev_test_server {
 namespace {
@@ -117,6 +119,12 @@ void install_test_routes(ProtocolServer& server, RequestLog& log) {
     if (mode != "once" && mode != "until-sign-in")
       return Reply{400, R"({"reason":"mode must be once or until-sign-in"})", {{"Content-Type", "application/json"}}};
     server.expire_all_sessions(mode == "once" ? SessionTable::Expiry::Once : SessionTable::Expiry::UntilSignIn);
+    return json(R"({"success":1})");
+  });
+  http.set_handler("POST", "/test/script", [&server, json](const RecordedRequest& r) {
+    const auto script = parse_sign_in_script(r.body);
+    if (!script) return Reply{400, R"({"reason":"unknown script"})", {{"Content-Type", "application/json"}}};
+    server.set_script(*script);
     return json(R"({"success":1})");
   });
 }

@@ -61,6 +61,17 @@ tev_uuid::Uuid<tev_uuid::Template> Category::as_template_uuid() const {
   return tev_uuid::Uuid<tev_uuid::Template>(custom_);
 }
 
+tev_uuid::Uuid<tev_uuid::Template> shared_template_uuid(std::string&& template_id) {
+  const CategoryKind kind = kind_of(template_id);
+  if (kind != CategoryKind::Custom) return tev_uuid::Uuid<tev_uuid::Template>::from_static(categories::template_id(kind));
+  return tev_uuid::Uuid<tev_uuid::Template>(std::move(template_id));
+}
+
+tev::Result<tev_uuid::Uuid<tev_uuid::Template>, tev_json::Error> read_template_uuid(tev_json::Deserializer& d) {
+  TEV_ASSIGN_OR_RETURN(std::string text, tev_json::read<std::string>(d));
+  return shared_template_uuid(std::move(text));
+}
+
 tev_log::FmtResult log_format(tev_log::Formatter& f, const Category& category) {
   if (!category.is_custom()) return f.write_str(name(category.kind()));
   if (!f.write_str("Custom(")) return false;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/tev-base/result.h"
+#include "foundation/tev-json/json_record.h"
 #include "foundation/tev-log/formatter.h"
 #include "foundation/tev-uuid/uuid.h"
 
@@ -88,6 +90,12 @@ class Category {
   CategoryKind kind_;
   std::string custom_;  // only for Custom
 };
+
+// A template id read from the server as a shared id: one of the 31 known ids
+// becomes the table's static text (no allocation), any other text is kept.
+tev_uuid::Uuid<tev_uuid::Template> shared_template_uuid(std::string&& template_id);
+// A JSON string read as above; another JSON value fails ("a string").
+tev::Result<tev_uuid::Uuid<tev_uuid::Template>, tev_json::Error> read_template_uuid(tev_json::Deserializer& d);
 
 // The variant's name; a custom category shows as Custom("id").
 tev_log::FmtResult log_format(tev_log::Formatter& f, const Category& category);

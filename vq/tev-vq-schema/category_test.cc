@@ -46,6 +46,18 @@ TEST(Category, KnownIdsAreSharedStaticTexts) {
   EXPECT_EQ(a.as_str(), "114");
 }
 
+TEST(Category, TemplateIdsReadFromTheServerShareTheTable) {
+  auto known = tev_json::from_text_with(R"("114")", read_template_uuid);
+  ASSERT_TRUE(known.has_value());
+  EXPECT_EQ(known->as_str().data(), Category(CategoryKind::SshKey).as_template_uuid().as_str().data());
+  auto custom = tev_json::from_text_with(R"("abc")", read_template_uuid);
+  ASSERT_TRUE(custom.has_value());
+  EXPECT_EQ(custom->as_str(), "abc");
+  auto number = tev_json::from_text_with("1", read_template_uuid);
+  ASSERT_FALSE(number.has_value());
+  EXPECT_EQ(number.error().display(), "invalid type: integer `1`, expected a string at line 1 column 1");
+}
+
 TEST(Category, LogForms) {
   EXPECT_EQ(tev_log::to_log_string(Category::from("0$$")), "Template0DollarDollar");
   EXPECT_EQ(tev_log::to_log_string(Category::from("x\"y")), "Custom(\"x\\\"y\")");

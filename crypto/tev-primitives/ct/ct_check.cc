@@ -13,6 +13,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crypto/tev-primitives/bignum.h"
@@ -102,18 +103,20 @@ void wide_exponentiation() {
   check(released(*result) == released(*expected), "wide exponentiation");
 }
 
-// Gathering with a secret index, and the power step that uses it.
+// Gathering with a secret index, on a width the gather kernel takes and on
+// one it leaves to the portable loop.
 void table_selection() {
-  const std::size_t n = 16;
-  std::vector<Limb> table(32 * n);
-  for (std::size_t i = 0; i < table.size(); ++i) table[i] = rng()();
-  for (Limb index = 0; index < 32; ++index) {
-    Limb secret_index = index;
-    TEV_SECRET(&secret_index, sizeof(secret_index));
-    std::vector<Limb> r(n);
-    arithmetic::montgomery::bn_gather5(r.data(), n, table.data(), secret_index);
-    TEV_PUBLIC(r.data(), n * sizeof(Limb));
-    for (std::size_t j = 0; j < n; ++j) check(r[j] == table[32 * j + index], "gather");
+  for (std::size_t n : {std::size_t{16}, std::size_t{5}}) {
+    std::vector<Limb> table(32 * n);
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = rng()();
+    for (Limb index = 0; index < 32; ++index) {
+      Limb secret_index = index;
+      TEV_SECRET(&secret_index, sizeof(secret_index));
+      std::vector<Limb> r(n);
+      arithmetic::montgomery::bn_gather5(r.data(), n, table.data(), secret_index);
+      TEV_PUBLIC(r.data(), n * sizeof(Limb));
+      for (std::size_t j = 0; j < n; ++j) check(r[j] == table[32 * j + index], "gather");
+    }
   }
 }
 
@@ -211,20 +214,52 @@ void rsa_decryption() {
   }
 }
 
+// Whether the real processor offers BMI1, BMI2 and ADX. Read from the
+// kernel's report, since the checker's synthetic processor hides ADX.
+bool host_offers_mulx() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("flags", 0) != 0) continue;
+    auto has = [&](const char* flag) { return (line + " ").find(std::string(" ") + flag + " ") != std::string::npos; };
+    return has("bmi1") && has("bmi2") && has("adx");
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   limb::set_declassify_hook_for_testing(ct_harness::declassify_for_valgrind);
   if (argc > 1 && std::strcmp(argv[1], "--leak") == 0) ct_harness::deliberate_leak();
-  exponentiation(128);  // 1024-bit prime, 16 limbs
-  exponentiation(256);  // 2048-bit prime, 32 limbs
-  exponentiation(40);   // 5 limbs
-  wide_exponentiation();
-  table_selection();
-  inversion();
+  // The secret-dependent operations on every kernel path this processor (as
+  // the checker presents it) can run.
+  using arithmetic::montgomery::KernelPath;
+  const std::pair<KernelPath, const char*> paths[] = {{KernelPath::kPortable, "portable"},
+                                                      {KernelPath::kFourWay, "4-way"},
+                                                      {KernelPath::kEightWay, "8-way"},
+                                                      {KernelPath::kMulx, "MULX"}};
+  for (const auto& [path, name] : paths) {
+    const bool forced = arithmetic::montgomery::force_kernel_path_for_testing(path) ||
+                        (path == KernelPath::kMulx && host_offers_mulx() &&
+                         arithmetic::montgomery::force_kernel_path_unchecked_for_testing(path));
+    if (!forced) {
+      std::printf("kernel path %s: not available here\n", name);
+      continue;
+    }
+    std::printf("kernel path %s\n", name);
+    exponentiation(128);  // 1024-bit prime, 16 limbs
+    exponentiation(256);  // 2048-bit prime, 32 limbs
+    exponentiation(96);   // 12 limbs: 4-way products, portable squarings
+    exponentiation(40);   // 5 limbs
+    wide_exponentiation();
+    table_selection();
+    inversion();
+    rsa_decryption();
+  }
+  arithmetic::montgomery::force_kernel_path_for_testing(KernelPath::kAuto);
   limb_helpers();
   oaep_decoding();
-  rsa_decryption();
   if (ct_harness::failures() != 0) return 1;
   std::printf("constant-time checks done\n");
   return 0;

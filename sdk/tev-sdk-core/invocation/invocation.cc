@@ -9,6 +9,7 @@ namespace {
 
 using tev_json::Deserializer;
 using tev_json::Error;
+using tev_json::ValueDeserializer;
 
 // A parameter object: an object only (its array of values does not fit).
 // The name shows only in messages that the envelope replaces by its own.
@@ -49,6 +50,13 @@ constexpr tev_json::Record kAuthenticatedShape{"Authenticated", false, false};
 constexpr tev_json::Record kUnauthenticatedShape{"Unauthenticated", false, false};
 
 tev::Result<Invocation, Error> read_authenticated(Deserializer& d) {
+  // A buffered object without "clientId" can only fail here (the key is
+  // required and the shape has no array form): give up before reading it.
+  if (ValueDeserializer* buffered = d.as_value()) {
+    const tev_json::Value* v = buffered->current();
+    if (v != nullptr && v->is_object() && v->find("clientId") == nullptr)
+      return tev::Err(Error::missing_field("clientId"));
+  }
   Invocation::Authenticated shape;
   TEV_TRY(tev_json::read_record(d, kAuthenticatedShape, tev_json::field("clientId", shape.client_id),
                                 tev_json::field("parameters", shape.parameters)));

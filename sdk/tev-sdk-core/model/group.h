@@ -12,6 +12,7 @@
 #include "foundation/tev-json/json_record.h"
 #include "foundation/tev-json/json_writer.h"
 #include "sdk/tev-sdk-core/model/vault.h"
+#include "vq/tev-vq-types/group.h"
 
 namespace tev_sdk_core::model::group {
 
@@ -39,6 +40,11 @@ struct Group {
   GroupType group_type = GroupType::Unsupported;
   GroupState state = GroupState::Unsupported;
   std::optional<std::vector<vault::VaultAccess>> vault_access;  // null when none
+
+  // The server's group record: id, name, description, type and state by
+  // their position, and each vault access record (none stays none); fails
+  // only as VaultAccess::from does.
+  [[nodiscard]] static tev::Result<Group, Error> from_group_record(tev_vq_types::group::GroupRecord record);
 
   friend bool operator==(const Group&, const Group&) = default;
 };

@@ -1,5 +1,7 @@
 #include "sdk/tev-sdk-core/model/record_forms.h"
 
+#include "vq/tev-vq-types/record_values.h"
+
 #include <string>
 
 namespace tev_sdk_core::model::internal {
@@ -20,10 +22,7 @@ tev::Result<void, tev_json::Error> name_indexed_tags(tev_json::Value& value, con
 }
 
 tev::Result<tev_time::Rfc3339Timestamp, tev_json::Error> read_timestamp(tev_json::Deserializer& d) {
-  TEV_ASSIGN_OR_RETURN(std::string text, tev_json::read<std::string>(d));
-  auto parsed = tev_time::Rfc3339Timestamp::parse(text);
-  if (!parsed.has_value()) return tev::Err(tev_json::Error::custom(parsed.error().message()));
-  return std::move(parsed).value();
+  return tev_vq_types::read_timestamp(d);
 }
 
 void write_timestamp(tev_json::Writer& w, std::string_view key, const tev_time::Rfc3339Timestamp& timestamp) {

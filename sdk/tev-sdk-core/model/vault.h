@@ -16,6 +16,7 @@
 #include "foundation/tev-uuid/uuid.h"
 #include "sdk/tev-sdk-core/error.h"
 #include "sdk/tev-sdk-errors/validation_errors.h"
+#include "vq/tev-vq-types/vault_access.h"
 
 namespace tev_sdk_core::model::vault {
 
@@ -33,6 +34,12 @@ struct VaultAccess {
   VaultAccessorType accessor_type = VaultAccessorType::User;  // "accessorType"
   std::string accessor_uuid;  // "accessorUuid"
   std::uint32_t permissions = 0;  // "permissions": the server's bits, uninterpreted
+
+  // The server's access record: ids, accessor type and the acl as
+  // permissions (refused above 32 bits, see permissions_from_acl); the key
+  // parts are dropped.
+  [[nodiscard]] static tev::Result<VaultAccess, Error> from(
+      const tev_vq_types::vault::access::VaultAccessRecord& record);
 
   friend bool operator==(const VaultAccess&, const VaultAccess&) = default;
 };

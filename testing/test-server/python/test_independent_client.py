@@ -96,6 +96,52 @@ class SignInTest(unittest.TestCase):
         self.assertFalse(any(e["target"].startswith("/test/") for e in lines))
 
 
+class ProgramControlTest(unittest.TestCase):
+    """The /test/ routes through which hosts script the program."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = ServerProcess()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def control(self, method, target, body=None):
+        conn = self.server.connection()
+        conn.request(method, target, body=json.dumps(body) if body is not None else None)
+        res = conn.getresponse()
+        return res.status, json.loads(res.read())
+
+    def test_script_counters_and_expiry(self):
+        c = Client(self.server, self.server.start["serviceAccountToken"])
+        before = self.control("GET", "/test/counters")[1]
+        self.assertEqual(self.control("POST", "/test/script", {"serverHash": "wrong"})[0], 200)
+        with self.assertRaisesRegex(AssertionError, "M2"):
+            c.sign_in()
+        self.assertEqual(self.control("POST", "/test/script", {"completion": "other-user"})[0], 200)
+        c = Client(self.server, self.server.start["serviceAccountToken"])
+        r = c.sign_in()
+        self.assertNotEqual(json.loads(r.plaintext)["userUuid"], self.server.start["userUuid"])
+        self.assertEqual(self.control("POST", "/test/script", {})[0], 200)
+        self.assertEqual(json.loads(c.sign_in().plaintext)["userUuid"], self.server.start["userUuid"])
+        after = self.control("GET", "/test/counters")[1]
+        self.assertEqual(after["lookups"] - before["lookups"], 3)
+        self.assertEqual(after["completedSignIns"] - before["completedSignIns"], 2)
+
+        self.assertEqual(self.control("POST", "/test/sessions/expire", {"mode": "once"})[0], 200)
+        self.assertEqual(c.signed("GET", "/api/v1/echo").status, 401)
+        self.assertEqual(c.signed("GET", "/api/v1/echo").status, 200)
+        self.assertEqual(self.control("POST", "/test/sessions/expire", {"mode": "until-sign-in"})[0], 200)
+        self.assertEqual(c.signed("GET", "/api/v1/echo").status, 401)
+        self.assertEqual(c.signed("GET", "/api/v1/echo").status, 401)
+
+    def test_unknown_controls_are_refused(self):
+        self.assertEqual(self.control("POST", "/test/script", {"lookup": "nonsense"})[0], 400)
+        self.assertEqual(self.control("POST", "/test/script", {"other": "normal"})[0], 400)
+        self.assertEqual(self.control("POST", "/test/sessions/expire", {"mode": "later"})[0], 400)
+
+
 class ProgramOptionsTest(unittest.TestCase):
     def test_token_without_throttle_secret_and_device_statuses(self):
         server = ServerProcess("--no-throttle-secret", "--device-status", "device-not-registered,ok")

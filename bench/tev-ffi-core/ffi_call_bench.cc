@@ -1,0 +1,263 @@
+// The cost of calls through the C interface, as a host sees it:
+//   first-call  the first invoke_sync of a fresh process (GeneratePassword Pin 6);
+//   per-call    invoke_sync GeneratePassword Pin 6 / Random 20 / Memorable 4, in us per call;
+//   scaling     the same calls from 1 and 16 threads at once (throughput ratio / 16);
+//   long        invocations of 1 MB and 10 MB (a long member beside the
+//               operation's parameters, and one inside them before the name).
+//
+//   ffi_call_bench [--lib PATH]... [--rounds N] [--only SECTION]
+//
+// Every sample runs in a fresh child process, so that libraries loaded side by
+// side never share a process; with two --lib the rounds alternate between
+// them, and the ratio second/first of each statistic is printed.
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ffi/tev-ffi-core/tev_ffi.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Api {
+  TevBuffer (*invoke_sync)(TevBuffer, TevCallStatus*);
+  TevBuffer (*from_bytes)(TevByteView, TevCallStatus*);
+  void (*buffer_free)(TevBuffer, TevCallStatus*);
+};
+
+Api load(const char* path) {
+  void* lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) {
+    std::fprintf(stderr, "dlopen %s: %s\n", path, dlerror());
+    std::exit(2);
+  }
+  Api api{};
+  api.invoke_sync = reinterpret_cast<decltype(api.invoke_sync)>(dlsym(lib, "tev_ffi_core_invoke_sync"));
+  api.from_bytes = reinterpret_cast<decltype(api.from_bytes)>(dlsym(lib, "tev_ffi_core_buffer_from_bytes"));
+  api.buffer_free = reinterpret_cast<decltype(api.buffer_free)>(dlsym(lib, "tev_ffi_core_buffer_free"));
+  if (!api.invoke_sync || !api.from_bytes || !api.buffer_free) {
+    std::fprintf(stderr, "%s lacks the C calls\n", path);
+    std::exit(2);
+  }
+  return api;
+}
+
+// One invoke_sync; exits the child when the call does not succeed with a password.
+void call(const Api& api, const std::string& text) {
+  TevCallStatus status{};
+  TevBuffer arg = api.from_bytes(TevByteView{static_cast<int32_t>(text.size()),
+                                             reinterpret_cast<const uint8_t*>(text.data())},
+                                 &status);
+  TevBuffer out = api.invoke_sync(arg, &status);
+  const bool ok = status.code == TEV_CALL_SUCCESS && out.len > 12 &&
+                  std::memcmp(out.data, "{\"password\":", 12) == 0;
+  if (!ok) {
+    std::fprintf(stderr, "call failed (status %d): %.*s\n", status.code, status.error_buf.len,
+                 reinterpret_cast<const char*>(status.error_buf.data));
+    std::exit(3);
+  }
+  api.buffer_free(out, nullptr);
+}
+
+std::string generate(const std::string& recipe) {
+  return R"({"invocation":{"parameters":{"name":"GeneratePassword","parameters":{"recipe":)" + recipe + "}}}}";
+}
+
+const std::string kRecipes[][2] = {
+    {"pin6", R"({"type":"Pin","parameters":{"length":6}})"},
+    {"random20", R"({"type":"Random","parameters":{"includeDigits":true,"includeSymbols":true,"length":20}})"},
+    {"memorable4",
+     R"({"type":"Memorable","parameters":{"separatorType":"hyphens","capitalize":true,"wordListType":"fullWords","wordCount":4}})"},
+};
+
+std::string recipe_text(const std::string& name) {
+  for (const auto& r : kRecipes)
+    if (r[0] == name) return r[1];
+  std::fprintf(stderr, "unknown recipe %s\n", name.c_str());
+  std::exit(2);
+}
+
+// A GeneratePassword invocation of about `bytes` bytes: the long string is a
+// member the readers skip, either beside "parameters" in the invocation or in
+// the operation's object before its name.
+std::string long_invocation(std::size_t bytes, const std::string& placement) {
+  const std::string pad(bytes, 'x');
+  const std::string recipe = kRecipes[0][1];
+  if (placement == "invocation")
+    return R"({"invocation":{"note":")" + pad + R"(","parameters":{"name":"GeneratePassword","parameters":{"recipe":)" +
+           recipe + "}}}}";
+  return R"({"invocation":{"parameters":{"parameters":{"note":")" + pad + R"(","recipe":)" + recipe +
+         R"(},"name":"GeneratePassword"}}})";
+}
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Child modes: print one number (seconds) on stdout.
+int child(int argc, char** argv) {
+  const std::string mode = argv[2];
+  const char* lib = argv[3];
+  if (mode == "first-call") {
+    const Api api = load(lib);
+    const std::string text = generate(kRecipes[0][1]);
+    const auto start = Clock::now();
+    call(api, text);
+    std::printf("%.9f\n", seconds_since(start));
+    return 0;
+  }
+  if (mode == "calls" && argc == 7) {
+    const Api api = load(lib);
+    const std::string text = generate(recipe_text(argv[4]));
+    const int calls = std::atoi(argv[5]);
+    const int threads = std::atoi(argv[6]);
+    for (int i = 0; i < 200; ++i) call(api, text);
+    const auto start = Clock::now();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+      workers.emplace_back([&] {
+        for (int i = 0; i < calls; ++i) call(api, text);
+      });
+    for (auto& w : workers) w.join();
+    // Seconds per call per thread: equal to the single-thread figure when scaling is linear.
+    std::printf("%.9f\n", seconds_since(start) / calls);
+    return 0;
+  }
+  if (mode == "long" && argc == 6) {
+    const Api api = load(lib);
+    const std::string text = long_invocation(static_cast<std::size_t>(std::atoll(argv[4])), argv[5]);
+    call(api, text);
+    const int repeats = 5;
+    const auto start = Clock::now();
+    for (int i = 0; i < repeats; ++i) call(api, text);
+    std::printf("%.9f\n", seconds_since(start) / repeats);
+    return 0;
+  }
+  std::fprintf(stderr, "bad child arguments\n");
+  return 2;
+}
+
+std::string self_path;
+
+double run_child(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {self_path, "--child"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) std::exit(2);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, self_path.c_str(), &actions, nullptr, argv.data(), environ) != 0) std::exit(2);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string out;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "child failed: %s\n", out.c_str());
+    std::exit(1);
+  }
+  return std::strtod(out.c_str(), nullptr);
+}
+
+struct Stats {
+  double min, median, max;
+};
+
+Stats stats(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v.front(), v[v.size() / 2], v.back()};
+}
+
+// Runs one measurement for every library, `rounds` times alternating, and
+// prints min/median/max (scaled by `unit`) per library and the ratios.
+std::vector<Stats> measure(const char* label, const std::vector<std::string>& libs, int rounds, double unit,
+                           const char* unit_name, const std::vector<std::string>& args_before_lib,
+                           const std::vector<std::string>& args_after_lib) {
+  std::vector<std::vector<double>> samples(libs.size());
+  for (int r = 0; r < rounds; ++r)
+    for (std::size_t l = 0; l < libs.size(); ++l) {
+      std::vector<std::string> args = args_before_lib;
+      args.push_back(libs[l]);
+      args.insert(args.end(), args_after_lib.begin(), args_after_lib.end());
+      samples[l].push_back(run_child(args) * unit);
+    }
+  std::vector<Stats> out;
+  for (std::size_t l = 0; l < libs.size(); ++l) {
+    out.push_back(stats(samples[l]));
+    std::printf("%-28s lib%zu  min %10.3f  median %10.3f  max %10.3f %s\n", label, l, out[l].min, out[l].median,
+                out[l].max, unit_name);
+  }
+  for (std::size_t l = 1; l < libs.size(); ++l)
+    std::printf("%-28s lib%zu/lib0  min %.3f  median %.3f  max %.3f\n", label, l, out[l].min / out[0].min,
+                out[l].median / out[0].median, out[l].max / out[0].max);
+  std::fflush(stdout);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 4 && std::strcmp(argv[1], "--child") == 0) return child(argc, argv);
+  self_path = argv[0];
+  std::vector<std::string> libs;
+  int rounds = 9;
+  std::string only;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--lib") == 0) libs.push_back(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
+    else if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
+  }
+  if (libs.empty()) libs.push_back(TEV_SDK_CORE_LIB);
+  for (std::size_t l = 0; l < libs.size(); ++l) std::printf("lib%zu = %s\n", l, libs[l].c_str());
+  auto wanted = [&](const char* section) { return only.empty() || only == section; };
+
+  if (wanted("first-call")) measure("first call", libs, rounds, 1e3, "ms", {"first-call"}, {});
+  if (wanted("per-call"))
+    for (const auto& r : kRecipes)
+      measure(("invoke_sync " + r[0]).c_str(), libs, rounds, 1e6, "us", {"calls"}, {r[0], "20000", "1"});
+  if (wanted("scaling")) {
+    for (const auto& r : kRecipes) {
+      auto one = measure(("1 thread " + r[0]).c_str(), libs, rounds, 1e6, "us/call", {"calls"}, {r[0], "5000", "1"});
+      auto many =
+          measure(("16 threads " + r[0]).c_str(), libs, rounds, 1e6, "us/call/thread", {"calls"}, {r[0], "5000", "16"});
+      for (std::size_t l = 0; l < libs.size(); ++l)
+        std::printf("%-28s lib%zu  scaling (median) %.2f of linear\n", r[0].c_str(), l, one[l].median / many[l].median);
+    }
+  }
+  if (wanted("long")) {
+    for (const char* placement : {"invocation", "operation"}) {
+      const std::string p = placement;
+      auto small = measure(("1 MB, long member in " + p).c_str(), libs, rounds, 1e3, "ms", {"long"},
+                           {"1000000", p});
+      auto large = measure(("10 MB, long member in " + p).c_str(), libs, rounds, 1e3, "ms", {"long"},
+                           {"10000000", p});
+      for (std::size_t l = 0; l < libs.size(); ++l)
+        std::printf("%-28s lib%zu  10 MB / 1 MB: min %.2f  median %.2f  max %.2f\n", placement, l,
+                    large[l].min / small[l].min, large[l].median / small[l].median, large[l].max / small[l].max);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,213 @@
+// Every kernel path of the Montgomery table against the portable loops and
+// against OpenSSL's BN_mod_mul_montgomery, at the RSA widths and at the carry
+// edges. The environment variable TEV_MONTGOMERY_KERNEL_PATH (portable,
+// fourway, eightway, mulx) also forces one path for the whole test binary, so
+// that the RSA, OAEP and big-number tests run on each path (see
+// CMakeLists.txt).
+#include <gtest/gtest.h>
+#include <openssl/bn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "crypto/tev-primitives/bignum_test_util.h"
+#include "crypto/tev-primitives/montgomery.h"
+
+namespace tev_primitives::arithmetic::montgomery {
+namespace {
+
+using namespace tev_primitives::testing;
+
+struct NamedPath {
+  const char* name;
+  KernelPath path;
+};
+constexpr NamedPath kPaths[] = {{"portable", KernelPath::kPortable},
+                                {"fourway", KernelPath::kFourWay},
+                                {"eightway", KernelPath::kEightWay},
+                                {"mulx", KernelPath::kMulx}};
+
+// Forces the path named by TEV_MONTGOMERY_KERNEL_PATH for the whole run.
+class ForcedPathEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* wanted = std::getenv("TEV_MONTGOMERY_KERNEL_PATH");
+    if (wanted == nullptr || *wanted == '\0') return;
+    for (const NamedPath& p : kPaths) {
+      if (std::strcmp(p.name, wanted) != 0) continue;
+      if (!force_kernel_path_for_testing(p.path)) GTEST_SKIP() << "path not available: " << wanted;
+      return;
+    }
+    FAIL() << "unknown kernel path " << wanted;
+  }
+};
+const ::testing::Environment* const kForcedPathEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ForcedPathEnvironment);
+
+// Restores the path chosen for the run when a test has forced others.
+class PathGuard {
+ public:
+  PathGuard() {
+    const char* wanted = std::getenv("TEV_MONTGOMERY_KERNEL_PATH");
+    for (const NamedPath& p : kPaths) {
+      if (wanted != nullptr && std::strcmp(p.name, wanted) == 0) restore_ = p.path;
+    }
+  }
+  ~PathGuard() { force_kernel_path_for_testing(restore_); }
+
+ private:
+  KernelPath restore_ = KernelPath::kAuto;
+};
+
+std::vector<NamedPath> available_paths() {
+  std::vector<NamedPath> out;
+  for (const NamedPath& p : kPaths) {
+    if (kernel_path_available(p.path)) out.push_back(p);
+  }
+  return out;
+}
+
+// One modulus with its oracle context.
+struct Case {
+  Bn m;
+  std::size_t n;
+  std::vector<Limb> ml;
+  Limb n0;
+  BnCtx ctx{BN_CTX_new()};
+  BN_MONT_CTX* mont = BN_MONT_CTX_new();
+
+  Case(Bn modulus, std::size_t width) : m(std::move(modulus)), n(width), ml(limbs_from_bn(m.get(), n)) {
+    n0 = limb::bn_neg_inv_mod_r_u64(ml[0]);
+    BN_MONT_CTX_set(mont, m.get(), ctx.get());
+  }
+  ~Case() { BN_MONT_CTX_free(mont); }
+  Case(const Case&) = delete;
+  Case& operator=(const Case&) = delete;
+
+  std::vector<Limb> openssl_mont_mul(const std::vector<Limb>& a, const std::vector<Limb>& b) {
+    Bn r = new_bn();
+    BN_mod_mul_montgomery(r.get(), bn_from_limbs(a).get(), bn_from_limbs(b).get(), mont, ctx.get());
+    return limbs_from_bn(r.get(), n);
+  }
+};
+
+// m = 2^(64n) - 1 (every limb all ones), m just below 2^(64n) with its low
+// limb odd, and a random modulus with its top bit set.
+std::vector<Bn> moduli_of_width(std::size_t n) {
+  std::vector<Bn> out;
+  Bn all_ones = new_bn();
+  BN_set_bit(all_ones.get(), static_cast<int>(64 * n));
+  BN_sub_word(all_ones.get(), 1);
+  out.push_back(Bn(BN_dup(all_ones.get())));
+  Bn below = Bn(BN_dup(all_ones.get()));
+  BN_sub_word(below.get(), 0x1234);  // still odd, all upper limbs all ones
+  out.push_back(std::move(below));
+  out.push_back(random_odd_modulus(static_cast<int>(64 * n)));
+  return out;
+}
+
+// Operands: random values, m - 1, m - 2, all-ones limbs below m, 0 and 1.
+std::vector<std::vector<Limb>> operands(Case& c) {
+  std::vector<std::vector<Limb>> out;
+  for (int i = 0; i < 3; ++i) out.push_back(limbs_from_bn(random_below(c.m.get()).get(), c.n));
+  Bn t = Bn(BN_dup(c.m.get()));
+  BN_sub_word(t.get(), 1);
+  out.push_back(limbs_from_bn(t.get(), c.n));
+  BN_sub_word(t.get(), 1);
+  out.push_back(limbs_from_bn(t.get(), c.n));
+  std::vector<Limb> ones(c.n, ~Limb{0});
+  ones[c.n - 1] = c.ml[c.n - 1] - 1;
+  out.push_back(ones);
+  out.push_back(std::vector<Limb>(c.n, 0));
+  std::vector<Limb> one(c.n, 0);
+  one[0] = 1;
+  out.push_back(one);
+  return out;
+}
+
+// Limb counts: the RSA widths of 512 to 8192 bits, plus widths the 4-way and
+// 8-way kernels do or do not take (4, 12, 20, 33).
+constexpr std::size_t kWidths[] = {8, 16, 24, 32, 48, 64, 128, 4, 12, 20, 33};
+
+TEST(MontgomeryKernels, EveryPathMatchesPortableAndOpenSsl) {
+  PathGuard guard;
+  for (std::size_t n : kWidths) {
+    for (Bn& modulus : moduli_of_width(n)) {
+      Case c(std::move(modulus), n);
+      const std::vector<std::vector<Limb>> ops = operands(c);
+      for (std::size_t i = 0; i < ops.size(); ++i) {
+        const std::vector<Limb>& a = ops[i];
+        const std::vector<Limb>& b = ops[(i * 5 + 3) % ops.size()];
+        const std::vector<Limb> want = c.openssl_mont_mul(a, b);
+        const std::vector<Limb> want_square = c.openssl_mont_mul(a, a);
+        for (const NamedPath& p : available_paths()) {
+          ASSERT_TRUE(force_kernel_path_for_testing(p.path));
+          std::vector<Limb> r(n);
+          bn_mul_mont(r.data(), a.data(), b.data(), c.ml.data(), c.n0, n);
+          EXPECT_EQ(r, want) << p.name << " n=" << n << " op " << i;
+          std::vector<Limb> s = a;
+          bn_mul_mont(s.data(), s.data(), s.data(), c.ml.data(), c.n0, n);
+          EXPECT_EQ(s, want_square) << p.name << " square n=" << n << " op " << i;
+          std::vector<Limb> aliased = b;
+          bn_mul_mont(aliased.data(), a.data(), aliased.data(), c.ml.data(), c.n0, n);
+          EXPECT_EQ(aliased, want) << p.name << " r aliasing b, n=" << n;
+          std::vector<Limb> plain(n);
+          std::vector<Limb> one(n, 0);
+          one[0] = 1;
+          ASSERT_EQ(bn_from_montgomery(plain.data(), a.data(), c.ml.data(), c.n0, n), 1);
+          EXPECT_EQ(plain, c.openssl_mont_mul(a, one)) << p.name << " from Montgomery n=" << n;
+        }
+      }
+    }
+  }
+}
+
+// The table entries: gather, multiply by a gathered entry and the power step
+// give the portable loops' limbs on every path, for every index.
+TEST(MontgomeryKernels, TableEntriesMatchPortableOnEveryPath) {
+  PathGuard guard;
+  for (std::size_t n : {std::size_t{8}, std::size_t{16}, std::size_t{32}, std::size_t{12}}) {
+    Case c(random_odd_modulus(static_cast<int>(64 * n)), n);
+    std::vector<Limb> table(TABLE_ENTRIES * n + 8);
+    Limb* aligned = table.data() + (8 - (reinterpret_cast<std::uintptr_t>(table.data()) / 8) % 8) % 8;
+    for (std::size_t e = 0; e < TABLE_ENTRIES; ++e) {
+      bn_scatter5(limbs_from_bn(random_below(c.m.get()).get(), n).data(), n, aligned, e);
+    }
+    const std::vector<Limb> a = limbs_from_bn(random_below(c.m.get()).get(), n);
+    for (Limb index = 0; index < TABLE_ENTRIES; index += 3) {
+      ASSERT_TRUE(force_kernel_path_for_testing(KernelPath::kPortable));
+      std::vector<Limb> want_entry(n), want_product(n), want_power(n);
+      for (std::size_t j = 0; j < n; ++j) want_entry[j] = aligned[TABLE_ENTRIES * j + index];
+      bn_mul_mont_gather5(want_product.data(), a.data(), aligned, c.ml.data(), c.n0, n, index);
+      EXPECT_EQ(want_product, c.openssl_mont_mul(a, want_entry));
+      bn_power5(want_power.data(), a.data(), aligned, c.ml.data(), c.n0, n, index);
+      for (const NamedPath& p : available_paths()) {
+        ASSERT_TRUE(force_kernel_path_for_testing(p.path));
+        std::vector<Limb> entry(n), product(n);
+        bn_gather5(entry.data(), n, aligned, index);
+        EXPECT_EQ(entry, want_entry) << p.name << " gather n=" << n << " i=" << index;
+        bn_mul_mont_gather5(product.data(), a.data(), aligned, c.ml.data(), c.n0, n, index);
+        EXPECT_EQ(product, want_product) << p.name << " n=" << n << " i=" << index;
+        std::vector<Limb> power = a;
+        bn_power5(power.data(), power.data(), aligned, c.ml.data(), c.n0, n, index);
+        EXPECT_EQ(power, want_power) << p.name << " power n=" << n << " i=" << index;
+      }
+    }
+  }
+}
+
+TEST(MontgomeryKernels, ForcingAnUnavailablePathChangesNothing) {
+  EXPECT_TRUE(kernel_path_available(KernelPath::kPortable));
+  EXPECT_TRUE(kernel_path_available(KernelPath::kAuto));
+#if !defined(__x86_64__)
+  EXPECT_FALSE(force_kernel_path_for_testing(KernelPath::kMulx));
+  EXPECT_FALSE(kernel_path_available(KernelPath::kFourWay));
+#else
+  EXPECT_TRUE(kernel_path_available(KernelPath::kFourWay));
+#endif
+}
+
+}  // namespace
+}  // namespace tev_primitives::arithmetic::montgomery

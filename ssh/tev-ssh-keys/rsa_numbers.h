@@ -1,0 +1,42 @@
+// RSA private keys between their numbers and their documents, through
+// OpenSSL's big numbers (constant-time flags on the secret ones, cleared
+// when freed). Internal to this component.
+#ifndef TEV_SSH_TEV_SSH_KEYS_RSA_NUMBERS_H_
+#define TEV_SSH_TEV_SSH_KEYS_RSA_NUMBERS_H_
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "foundation/tev-base/secret.h"
+
+namespace tev_ssh_keys::internal {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// The PKCS#8 version 1 document of the key with these numbers (big-endian,
+// leading zero bytes allowed): the CRT values are computed and must agree
+// (n = p * q, e * d = 1 modulo p - 1 and q - 1). None when the numbers do not
+// form a key.
+std::optional<tev::SecretBytes> rsa_pkcs8_from_numbers(Bytes n, Bytes e, Bytes d, Bytes p, Bytes q);
+
+// A DER RSAPrivateKey read by OpenSSL's decoder, its numbers checked as
+// above, as a PKCS#8 version 1 document; none when it does not read or check.
+std::optional<tev::SecretBytes> rsa_pkcs8_from_pkcs1(Bytes der);
+
+// The numbers an OpenSSH document stores, as minimal big-endian bytes (zero
+// as one 0x00 byte).
+struct OpenSshRsaNumbers {
+  tev::SecretBytes n, e, d, iqmp, p, q;
+};
+enum class RsaNumbersError : std::uint8_t {
+  NotRsa,            // the document does not read as an RSA private key
+  MissingPrimes,     // fewer than two primes
+  NoCoefficient,     // q has no inverse modulo p
+};
+// From a PKCS#8 PrivateKeyInfo; iqmp is q^-1 mod p.
+[[nodiscard]] bool rsa_numbers_from_pkcs8(Bytes pkcs8, OpenSshRsaNumbers& out, RsaNumbersError& error);
+
+}  // namespace tev_ssh_keys::internal
+
+#endif  // TEV_SSH_TEV_SSH_KEYS_RSA_NUMBERS_H_

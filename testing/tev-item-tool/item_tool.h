@@ -1,0 +1,33 @@
+// tev_item_tool: a test program over the item model.
+//
+//   tev_item_tool [--log] COMMAND [ARGS]
+//
+// Reads its input from stdin, prints one line of compact JSON and exits 0; a
+// failure prints its display text on stderr and exits 1 (2 for a bad command
+// line). With --log every log record the command made is written to stderr,
+// one line each: "WARN <message>", "ERROR <message>", ...
+//
+// Commands:
+//   alert-time   stdin a JSON value read as an expiry alert time; written back
+//   card-mask    stdin raw text; its masked card-number form as a string, or null
+#ifndef TEV_TESTING_TEV_ITEM_TOOL_ITEM_TOOL_H_
+#define TEV_TESTING_TEV_ITEM_TOOL_ITEM_TOOL_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tev_item_tool {
+
+struct ToolResult {
+  int exit_code = 0;
+  std::string out;  // stdout
+  std::string err;  // stderr
+};
+
+// Runs the tool with `args` (without the program name) on `input`.
+ToolResult run_tool(const std::vector<std::string>& args, std::string_view input);
+
+}  // namespace tev_item_tool
+
+#endif  // TEV_TESTING_TEV_ITEM_TOOL_ITEM_TOOL_H_
