@@ -92,15 +92,17 @@ tev_async::Task<tev::Result<SignedIn, Error>> authenticate_session(
   tev_crypto_session_key::SessionId session_id = std::move(*reply.session_id);
   const std::string session_id_text(session_id.text());
 
+  // Named, not braced in the co_await: g++ 12 destroys such temporaries twice.
+  const routes::auth::PostAuthRequest start_request{started.value().user_a()};
   TEV_CO_ASSIGN_OR_RETURN(routes::auth::PostAuthResponse b,
-                          co_await routes::auth::auth(client, {started.value().user_a()}, session_id_text));
+                          co_await routes::auth::auth(client, start_request, session_id_text));
   auto pending = std::move(started).value().received_server_user_b(b.user_b);
   if (!pending.has_value())
     co_return tev::Err(Error::to_internal_error("receiving the bigB from the SRP exchange", pending.error()));
 
-  TEV_CO_ASSIGN_OR_RETURN(
-      routes::auth::ConfirmKeyResponse m2,
-      co_await routes::auth::confirm_key(client, {pending.value().client_verify_hash()}, session_id_text));
+  const routes::auth::ConfirmKeyRequest proof_request{pending.value().client_verify_hash()};
+  TEV_CO_ASSIGN_OR_RETURN(routes::auth::ConfirmKeyResponse m2,
+                          co_await routes::auth::confirm_key(client, proof_request, session_id_text));
   auto raw_key = std::move(pending).value().received_server_hash(std::move(m2.server_verify_hash));
   if (!raw_key.has_value())
     co_return tev::Err(Error::to_internal_error("verifying the server hash in the SRP exchange", raw_key.error()));
