@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "crypto/tev-crypto-rsa/testing/openssl_fixtures.h"
 #include "foundation/tev-async/block_on.h"
 #include "foundation/tev-log/loggable.h"
 #include "foundation/tev-url/url.h"
+#include "sdk/tev-sdk-decrypted-item-api/testing/account_fixture.h"
 #include "sdk/tev-sdk-vq-client/testing/fake_http_fetcher.h"
 
 namespace tev_sdk_decrypted_item_api {
@@ -26,29 +26,7 @@ using tev_sdk_vq_client::testing::FakeHttpFetcher;
 using tev_sdk_vq_client::testing::FakeSessionRefresher;
 using Reply = FakeHttpFetcher::Reply;
 
-// An account made with OpenSSL alone: one keyset sealed by the unlock key,
-// vault keys sealed to that keyset.
-struct Account {
-  fx::Bytes muk = fx::random_bytes(32);
-  fx::Bytes sym = fx::random_bytes(32);
-  fx::OpensslRsaKey rsa = fx::OpensslRsaKey::generate(2048);
-  fx::OpensslRsaKey group_rsa = fx::OpensslRsaKey::generate(2048);
-
-  std::string keysets_reply() const {
-    return R"({"version":3,"keysets":[{"uuid":"ksA","encryptedBy":"mp","sn":1,"encPriKey":)" +
-           fx::gcm_envelope("ksA", sym, fx::as_bytes(rsa.private_jwk("ksA", "RSA-OAEP"))) + R"(,"encSymKey":)" +
-           fx::gcm_envelope("mp", muk, fx::as_bytes(fx::symmetric_jwk("ksA", sym))) + R"(,"pubKey":)" +
-           rsa.public_jwk("ksA", "RSA-OAEP") + "}]}";
-  }
-  std::string vault_key_envelope(const fx::Bytes& key) const {
-    return fx::oaep_envelope(rsa, "ksA", false, fx::as_bytes(fx::symmetric_jwk("vk", key)));
-  }
-};
-
-const Account& account() {
-  static const Account* a = new Account();
-  return *a;
-}
+using testing::account;
 
 std::string vault_reply(std::string_view id, std::string_view type, const std::string& enc_vault_key,
                         bool with_access = true) {
@@ -73,11 +51,6 @@ std::string group_reply(std::string_view id, std::optional<std::string> pub_key)
          (pub_key ? R"(,"pubKey":)" + *pub_key : std::string()) + "}";
 }
 
-tev_crypto_muk::Muk make_muk(const fx::Bytes& bytes) {
-  auto jwk = tev_jose::jwk::symmetric::Jwk::from_text(fx::symmetric_jwk("mp", bytes));
-  return tev_crypto_muk::Muk::new_from_jwk(std::move(jwk).value()).value();
-}
-
 // Hands out the account's unlock key (or fails), counting its uses.
 class CountingProvider final : public tev_sdk_vq_client::auth_flow::AccountUnlockProvider {
  public:
@@ -88,7 +61,7 @@ class CountingProvider final : public tev_sdk_vq_client::auth_flow::AccountUnloc
     ++uses_;
     keysets_seen_ = static_cast<int>(keysets.size());
     if (fails_) return tev::Err(tev_sdk_vq_client::Error::new_internal_error("unlock key unavailable"));
-    return make_muk(account().muk);
+    return account().unlock_key();
   }
 
  private:
@@ -247,7 +220,7 @@ TEST_F(ItemServiceCoreTest, UnlockOpensTheVaultKeysAndListsTheFailedOnes) {
   const fx::Bytes vault_key = fx::random_bytes(32);
   auto good = tev_crypto_jweb::JweB::from_text(account().vault_key_envelope(vault_key)).value();
   // Sealed to the wrong key: the unlock goes on, the vault is listed.
-  auto bad = tev_crypto_jweb::JweB::from_text(fx::oaep_envelope(account().group_rsa, "ksA", false,
+  auto bad = tev_crypto_jweb::JweB::from_text(fx::oaep_envelope(account().stranger_rsa, "ksA", false,
                                                                 fx::as_bytes(fx::symmetric_jwk("vk", vault_key))))
                  .value();
   auto r = tev_async::block_on(client->unlock_vaults({{good, VaultUuid("v1")}, {bad, VaultUuid("v2")}}));
@@ -355,7 +328,7 @@ TEST_F(ItemServiceCoreTest, GroupKeys) {
   EXPECT_TRUE(none->empty());
   EXPECT_TRUE(fetcher->requests().empty());
 
-  set_body("/api/v2/group/g1", group_reply("g1", account().group_rsa.public_jwk("gk1", "RSA-OAEP")));
+  set_body("/api/v2/group/g1", group_reply("g1", account().stranger_rsa.public_jwk("gk1", "RSA-OAEP")));
   set_body("/api/v2/group/g2", group_reply("g2", account().rsa.public_jwk("gk2", "RSA-OAEP-256")));
   set_body("/api/v2/group/nokey", group_reply("nokey", std::nullopt));
   set_body("/api/v2/group/badkey",
