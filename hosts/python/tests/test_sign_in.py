@@ -104,8 +104,8 @@ class SignInTest(unittest.TestCase):
         self.assertEqual(shape, ["error", "data did not match any variant of untagged enum ClientConfig"])
         self.assertEqual(json.loads(bad_base64[1]), {
             "name": "ServiceAccountTokenParsing",
-            "message": "invalid service account token, please make sure you provide a valid service account token as parameter:  "
-                       "service account token base64 decoding failed, please create another token"})
+            "message": "invalid service account token, please make sure you provide a valid service account token "
+                       "as parameter:  service account token base64 decoding failed, please create another token"})
         self.assertEqual(json.loads(wrong_prefix[1])["name"], "InvalidConfiguration")
         # The closed port and the bad Base64 used up ids 2 and 3.
         self.assertEqual(last, ["ok", 4])
