@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
-#include <vector>
 
 #include "foundation/tev-base/white_space.h"
 
@@ -27,35 +26,11 @@ std::atomic<int> g_parse_count{0};
   std::abort();
 }
 
-// Turns the reader's (line, column) of the last byte read into a byte offset,
-// walking forward only (positions of successive keys never go back).
-class OffsetTracker {
- public:
-  explicit OffsetTracker(std::string_view text) : text_(text) {}
-
-  // Offset of the byte at `pos` (line from 1, column from 1).
-  std::size_t offset_of(tev_json::Position pos) {
-    while (line_ < pos.line) {
-      const std::size_t nl = text_.find('\n', line_start_);
-      if (nl == std::string_view::npos) return text_.size();
-      line_start_ = nl + 1;
-      ++line_;
-    }
-    return line_start_ + pos.column - 1;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t line_ = 1;
-  std::size_t line_start_ = 0;
-};
-
 }  // namespace
 
 tev::Result<Table, tev_json::Error> parse_table(std::string_view text) {
   Table table;
   tev_json::TextDeserializer d(text);
-  OffsetTracker offsets(text);
   TEV_ASSIGN_OR_RETURN(tev_json::Peek kind, d.peek());
   if (kind != tev_json::Peek::Object) return tev::Err(d.invalid_type("a map of address formats"));
   TEV_TRY(d.enter_object());
@@ -64,8 +39,10 @@ tev::Result<Table, tev_json::Error> parse_table(std::string_view text) {
     if (!key) break;
     // The key's bytes end at the closing quote just read; without escapes
     // they are the key itself, so the map borrows them from the text.
-    const std::size_t quote = offsets.offset_of(d.position());
-    if (quote < key->size() || quote > text.size() || text.substr(quote - key->size(), key->size()) != *key) {
+    const std::size_t end = d.offset();
+    const std::size_t quote = end == 0 ? 0 : end - 1;
+    if (quote < key->size() || quote >= text.size() || text[quote] != '"' ||
+        text.substr(quote - key->size(), key->size()) != *key) {
       return tev::Err(d.place(tev_json::Error::custom("address-format key `" + *key + "` is not stored verbatim")));
     }
     const std::string_view borrowed = text.substr(quote - key->size(), key->size());
@@ -130,6 +107,8 @@ std::string address_value_by_country(std::optional<std::string_view> country_cod
   const std::string_view format = *entry.format;
 
   std::string out;
+  out.reserve(street.value_or("").size() + city.value_or("").size() + state.value_or("").size() +
+              country.value_or("").size() + zip.value_or("").size() + 4 * (separator.size() + 1));
   bool any_line = false;
   std::size_t line_start = 0;
   while (line_start < format.size()) {
