@@ -104,6 +104,10 @@ std::string long_invocation(std::size_t bytes, const std::string& placement) {
          R"(},"name":"GeneratePassword"}}})";
 }
 
+// After the first call: the transport thread may still be making the trust
+// anchors; let it finish so that the timings that follow see only the calls.
+void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -125,6 +129,8 @@ int child(int argc, char** argv) {
     const std::string text = generate(recipe_text(argv[4]));
     const int calls = std::atoi(argv[5]);
     const int threads = std::atoi(argv[6]);
+    call(api, text);
+    settle();
     for (int i = 0; i < 200; ++i) call(api, text);
     const auto start = Clock::now();
     std::vector<std::thread> workers;
@@ -137,10 +143,30 @@ int child(int argc, char** argv) {
     std::printf("%.9f\n", seconds_since(start) / calls);
     return 0;
   }
+  if (mode == "spin" && argc == 6) {
+    // The machine's own scaling: work that shares nothing, the same number of
+    // rounds per thread as calls would be made.
+    const int rounds = std::atoi(argv[4]);
+    const int threads = std::atoi(argv[5]);
+    const auto start = Clock::now();
+    std::vector<std::thread> workers;
+    std::vector<std::uint64_t> sinks(static_cast<std::size_t>(threads) * 8);
+    for (int t = 0; t < threads; ++t)
+      workers.emplace_back([&, t] {
+        std::uint64_t h = static_cast<std::uint64_t>(t) + 1;
+        for (int i = 0; i < rounds; ++i)
+          for (int k = 0; k < 2000; ++k) h = (h ^ (h >> 31)) * 0x9e3779b97f4a7c15u + static_cast<std::uint64_t>(k);
+        sinks[static_cast<std::size_t>(t) * 8] = h;
+      });
+    for (auto& w : workers) w.join();
+    std::printf("%.9f\n", seconds_since(start) / rounds + static_cast<double>(sinks[0] & 1) * 1e-15);
+    return 0;
+  }
   if (mode == "long" && argc == 6) {
     const Api api = load(lib);
     const std::string text = long_invocation(static_cast<std::size_t>(std::atoll(argv[4])), argv[5]);
     call(api, text);
+    settle();
     const int repeats = 5;
     const auto start = Clock::now();
     for (int i = 0; i < repeats; ++i) call(api, text);
@@ -239,12 +265,20 @@ int main(int argc, char** argv) {
     for (const auto& r : kRecipes)
       measure(("invoke_sync " + r[0]).c_str(), libs, rounds, 1e6, "us", {"calls"}, {r[0], "20000", "1"});
   if (wanted("scaling")) {
+    // What the machine gives to 16 threads of work that shares nothing, in
+    // the same run: the ceiling the calls' scaling is judged against.
+    const std::vector<std::string> none = {"-"};
+    auto spin_one = measure("1 thread, no sharing", none, rounds, 1e6, "us/round", {"spin"}, {"5000", "1"});
+    auto spin_many = measure("16 threads, no sharing", none, rounds, 1e6, "us/round/thread", {"spin"}, {"5000", "16"});
+    const double machine = spin_one[0].median / spin_many[0].median;
+    std::printf("%-28s scaling (median) %.2f of linear\n", "machine", machine);
     for (const auto& r : kRecipes) {
       auto one = measure(("1 thread " + r[0]).c_str(), libs, rounds, 1e6, "us/call", {"calls"}, {r[0], "5000", "1"});
       auto many =
           measure(("16 threads " + r[0]).c_str(), libs, rounds, 1e6, "us/call/thread", {"calls"}, {r[0], "5000", "16"});
       for (std::size_t l = 0; l < libs.size(); ++l)
-        std::printf("%-28s lib%zu  scaling (median) %.2f of linear\n", r[0].c_str(), l, one[l].median / many[l].median);
+        std::printf("%-28s lib%zu  scaling (median) %.2f of linear, %.2f of the machine's\n", r[0].c_str(), l,
+                    one[l].median / many[l].median, one[l].median / many[l].median / machine);
     }
   }
   if (wanted("long")) {

@@ -110,6 +110,7 @@ void init_once() {
 bool is_intel() { return (OPENSSL_ia32cap_P[0] & bit(30)) != 0; }
 bool has_ssse3() { return (OPENSSL_ia32cap_P[1] & bit(9)) != 0; }
 bool has_avx() { return (OPENSSL_ia32cap_P[1] & bit(28)) != 0; }
+bool has_avx2() { return (OPENSSL_ia32cap_P[2] & bit(5)) != 0; }
 bool has_bmi1() { return (OPENSSL_ia32cap_P[2] & bit(3)) != 0; }
 bool has_bmi2() { return (OPENSSL_ia32cap_P[2] & bit(8)) != 0; }
 bool has_adx() { return (OPENSSL_ia32cap_P[2] & bit(19)) != 0; }

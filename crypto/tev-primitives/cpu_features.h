@@ -43,6 +43,7 @@ std::array<std::uint32_t, 4> compute_ia32cap(const CpuidInputs& in);
 bool is_intel();
 bool has_ssse3();
 bool has_avx();
+bool has_avx2();
 bool has_bmi1();
 bool has_bmi2();
 bool has_adx();

@@ -51,12 +51,22 @@ void mul_four_way(KernelPath path, Limb* r, const Limb* a, const Limb* b, const 
   }
 }
 
-// bn_mul4x_mont_gather5 / bn_mulx4x_mont_gather5: the SSE2 gather, then
+// The vector gather: AVX2 on the MULX path when the processor has it (every
+// processor with BMI2 and ADX does), else SSE2.
+void gather5_vector(KernelPath path, Limb* r, std::size_t n, const Limb* table, Limb i) {
+  if (path == KernelPath::kMulx && cpu::has_avx2()) {
+    tev_bn_gather5_avx2(r, n, table, i);
+  } else {
+    tev_bn_gather5_sse2(r, n, table, i);
+  }
+}
+
+// bn_mul4x_mont_gather5 / bn_mulx4x_mont_gather5: the vector gather, then
 // the 4-way multiplication. The gathered entry is wiped afterwards.
 void mul_four_way_gather5(KernelPath path, Limb* r, const Limb* a, const Limb* table,
                           const Limb* m, Limb n0, std::size_t n, Limb i) {
   alignas(64) Limb entry[MONTGOMERY_MAX_LIMBS];
-  tev_bn_gather5_sse2(entry, n, table, i);
+  gather5_vector(path, entry, n, table, i);
   mul_four_way(path, r, a, entry, m, n0, n);
   limb::wipe(entry, sizeof(Limb) * n);
 }
@@ -134,8 +144,9 @@ void bn_scatter5(const Limb* a, std::size_t n, Limb* table, std::size_t i) {
 
 void bn_gather5(Limb* r, std::size_t n, const Limb* table, Limb i) {
 #if defined(TEV_MONTGOMERY_X86_64)
-  if (table_path(true) != KernelPath::kPortable) {
-    tev_bn_gather5_sse2(r, n, table, i);
+  const KernelPath path = table_path(true);
+  if (path != KernelPath::kPortable) {
+    gather5_vector(path, r, n, table, i);
     return;
   }
 #endif

@@ -28,8 +28,9 @@ inline constexpr std::size_t TABLE_ENTRIES = 32;
 // offers (for tests): kPortable the word-serial loops; kFourWay the 4-way
 // MUL/ADC multiplication, also for squares; kEightWay the 4-way
 // multiplication with the 8-way squaring (the table's choice without BMI2 and
-// ADX); kMulx the MULX/ADCX/ADOX forms. Widths the path does not take still
-// run the portable loops.
+// ADX); both gather with SSE2. kMulx the MULX/ADCX/ADOX forms, gathering with
+// AVX2 when the processor has it. Widths the path does not take still run the
+// portable loops.
 enum class KernelPath { kAuto, kPortable, kFourWay, kEightWay, kMulx };
 
 // Whether this build and processor can run the path.

@@ -168,9 +168,11 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   mov %r9, %rcx
   neg %rcx
 .L\name\()_copy:
-  mov (%r15,%rcx,8), %rax
-  mov %rax, (%rsi,%rcx,8)
-  inc %rcx
+  .irp off, 0, 8, 16, 24
+  mov \off(%r15,%rcx,8), %rax
+  mov %rax, \off(%rsi,%rcx,8)
+  .endr
+  add $4, %rcx
   jnz .L\name\()_copy
   mov %rsi, %r15
   xor %eax, %eax

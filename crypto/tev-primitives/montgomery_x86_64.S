@@ -285,4 +285,67 @@ TEV_FUNCTION(tev_bn_gather5_sse2)
   ret
 TEV_FUNCTION_END(tev_bn_gather5_sse2)
 
+// void tev_bn_gather5_avx2(Limb* r, size_t n, const Limb* table, Limb i)
+// The same with AVX2: one 256-bit mask per four entries, all eight in
+// %ymm8..%ymm15, so a row is eight masked loads and their ORs. All vector
+// registers are cleared afterwards (the masks encode i).
+TEV_FUNCTION(tev_bn_gather5_avx2)
+  test %rsi, %rsi
+  jz .Lgather_avx2_done
+  vmovq %rcx, %xmm0
+  vpbroadcastq %xmm0, %ymm0
+  vmovdqu .Lgather_lanes(%rip), %ymm1
+  vpbroadcastq .Lgather_step(%rip), %ymm2
+  vpcmpeqq %ymm0, %ymm1, %ymm8
+  vpaddq %ymm2, %ymm1, %ymm1
+  vpcmpeqq %ymm0, %ymm1, %ymm9
+  vpaddq %ymm2, %ymm1, %ymm1
+  vpcmpeqq %ymm0, %ymm1, %ymm10
+  vpaddq %ymm2, %ymm1, %ymm1
+  vpcmpeqq %ymm0, %ymm1, %ymm11
+  vpaddq %ymm2, %ymm1, %ymm1
+  vpcmpeqq %ymm0, %ymm1, %ymm12
+  vpaddq %ymm2, %ymm1, %ymm1
+  vpcmpeqq %ymm0, %ymm1, %ymm13
+  vpaddq %ymm2, %ymm1, %ymm1
+  vpcmpeqq %ymm0, %ymm1, %ymm14
+  vpaddq %ymm2, %ymm1, %ymm1
+  vpcmpeqq %ymm0, %ymm1, %ymm15
+.Lgather_avx2_row:
+  vpand 0(%rdx), %ymm8, %ymm0
+  vpand 32(%rdx), %ymm9, %ymm1
+  vpand 64(%rdx), %ymm10, %ymm3
+  vpand 96(%rdx), %ymm11, %ymm4
+  vpand 128(%rdx), %ymm12, %ymm5
+  vpor %ymm5, %ymm0, %ymm0
+  vpand 160(%rdx), %ymm13, %ymm5
+  vpor %ymm5, %ymm1, %ymm1
+  vpand 192(%rdx), %ymm14, %ymm5
+  vpor %ymm5, %ymm3, %ymm3
+  vpand 224(%rdx), %ymm15, %ymm5
+  vpor %ymm5, %ymm4, %ymm4
+  vpor %ymm1, %ymm0, %ymm0
+  vpor %ymm4, %ymm3, %ymm3
+  vpor %ymm3, %ymm0, %ymm0
+  vextracti128 $1, %ymm0, %xmm1
+  vpor %xmm1, %xmm0, %xmm0
+  vpshufd $0x4E, %xmm0, %xmm1
+  vpor %xmm1, %xmm0, %xmm0
+  vmovq %xmm0, (%rdi)
+  lea 256(%rdx), %rdx
+  lea 8(%rdi), %rdi
+  dec %rsi
+  jnz .Lgather_avx2_row
+  vzeroall
+.Lgather_avx2_done:
+  ret
+TEV_FUNCTION_END(tev_bn_gather5_avx2)
+
+.section .rodata
+.p2align 5
+.Lgather_lanes:
+  .quad 0, 1, 2, 3
+.Lgather_step:
+  .quad 4
+
 .section .note.GNU-stack,"",@progbits

@@ -29,6 +29,9 @@ void tev_bn_from_montx8x(std::uint64_t* r, const std::uint64_t* a, const std::ui
 // r_j = table[32*j + i] for j < n, reading all 32 entries of every row.
 void tev_bn_gather5_sse2(std::uint64_t* r, std::size_t n, const std::uint64_t* table,
                          std::uint64_t i);
+// The same with AVX2.
+void tev_bn_gather5_avx2(std::uint64_t* r, std::size_t n, const std::uint64_t* table,
+                         std::uint64_t i);
 
 }  // extern "C"
 

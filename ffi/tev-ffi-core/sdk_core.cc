@@ -6,6 +6,7 @@
 
 #include "ffi/tev-ffi-core/call_status.h"
 #include "foundation/tev-async/block_on.h"
+#include "sdk/tev-sdk-core/client_creation.h"
 #include "sdk/tev-sdk-native-fetcher/native_fetcher.h"
 
 namespace tev_ffi_core {
@@ -82,12 +83,20 @@ tev_async::Task<tev::Result<std::string, tev_sdk_core::Error>> SdkCore::init_cli
   // Every problem of the configuration, before a client id is taken.
   tev::Result<void, tev_sdk_errors::ValidationErrors> valid = config.validate();
   if (!valid.has_value()) co_return tev::Err(tev_sdk_core::Error::invalid_configuration(valid.error()));
-  ClientFactory factory = current_client_factory();
-  if (!factory) co_return tev::Err(tev_sdk_core::Error::internal("client creation is not available"));
-  tev::Result<CreatedClient, tev_sdk_core::Error> created = co_await factory(std::move(config), *this);
+  if (ClientFactory factory = current_client_factory()) {
+    tev::Result<CreatedClient, tev_sdk_core::Error> created = co_await factory(std::move(config), *this);
+    if (!created.has_value()) co_return tev::Err(std::move(created).error());
+    clients_.store_client(created.value().id, std::move(created.value().client));
+    co_return std::to_string(created.value().id);
+  }
+  // From here on the id is used up, whatever happens next.
+  const std::uint64_t id = take_client_id();
+  tev::Result<std::shared_ptr<Client>, tev_sdk_core::Error> created =
+      co_await tev_sdk_core::create_client(config, http_fetcher_);
   if (!created.has_value()) co_return tev::Err(std::move(created).error());
-  clients_.store_client(created.value().id, std::move(created.value().client));
-  co_return std::to_string(created.value().id);
+  // Stored last: no invocation sees a client before it is complete.
+  clients_.store_client(id, std::move(created).value());
+  co_return std::to_string(id);
 }
 
 tev_async::Task<OperationResult> SdkCore::invoke(Invocation invocation) {

@@ -4,7 +4,9 @@
 // never destroyed: the one HTTP fetcher, the client store and the client-id
 // counter. When the fetcher cannot be made, that call fails unexpectedly and
 // the core stays unmade for good: every later call that needs it fails with
-// "Lazy instance has previously been poisoned".
+// "Lazy instance has previously been poisoned". Making the core never waits
+// for the trust anchors: the fetcher's transport thread makes them, and only
+// exchanges wait (a failure to make them fails each exchange, not the core).
 #ifndef TEV_FFI_TEV_FFI_CORE_SDK_CORE_H_
 #define TEV_FFI_TEV_FFI_CORE_SDK_CORE_H_
 

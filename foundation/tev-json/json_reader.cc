@@ -47,13 +47,6 @@ void push_code_point(std::string& out, std::uint32_t cp) {
   }
 }
 
-bool all_ascii(const char* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // Where whole values are read to: the reader's own Value (every member kept)
@@ -392,17 +385,27 @@ struct TextDeserializer::Impl {
     bool ascii = true;
     bool invalid = false;
     for (;;) {
-      while (index < len) {
-        const unsigned char c = data[index];
-        if (c == '"' || c == '\\' || c < 0x20) break;
-        ++index;
+      // The plain run up to a quote, a backslash or a control character, and
+      // whether any byte of it is beyond ASCII, in one pass.
+      unsigned char high = 0;
+      {
+        const unsigned char* const bytes = data;
+        std::size_t i = index;
+        const std::size_t end = len;
+        while (i < end) {
+          const unsigned char b = bytes[i];
+          if (b == '"' || b == '\\' || b < 0x20) break;
+          high |= b;
+          ++i;
+        }
+        index = i;
       }
       if (index == len) return Err(error(ErrorCode::EofWhileParsingString));
       const unsigned char c = data[index];
       if (c == '"' || c == '\\') {
         const char* seg = reinterpret_cast<const char*>(data + start);
         const std::size_t n = index - start;
-        if (!all_ascii(seg, n)) {
+        if ((high & 0x80) != 0) {
           ascii = false;
           if (out == nullptr && !tev::is_valid_utf8(std::string_view(seg, n))) invalid = true;
         }

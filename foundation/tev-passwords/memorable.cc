@@ -99,7 +99,9 @@ tev::Result<Password, Error> WordListRecipe::generate(random::RandomSource& sour
   random::DrawReader reader(source);
   reader.expect(word_count_ + 1);
   Password password;
+  password.tokens.reserve(word_count_ + separators.tokens().size());
   std::vector<std::size_t> word_positions;
+  word_positions.reserve(word_count_);
   std::size_t next_separator = 0;
   for (std::uint64_t i = 0; i < word_count_; ++i) {
     const auto index = reader.u32_n(static_cast<std::uint32_t>(list_size));

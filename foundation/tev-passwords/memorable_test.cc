@@ -10,6 +10,7 @@
 
 #include "foundation/tev-passwords/common_passwords.h"
 #include "foundation/tev-passwords/testing/test_sources.h"
+#include "foundation/tev-passwords/text.h"
 
 namespace tev_passwords {
 namespace {
@@ -167,6 +168,15 @@ TEST(MemorableTest, WordsAreUniform) {
   for (const auto& [word, n] : counts) stat += (n - 40000.0 / 7) * (n - 40000.0 / 7) / (40000.0 / 7);
   EXPECT_EQ(counts.size(), 7u);
   EXPECT_LT(stat, 22.46);  // 6 degrees of freedom, 0.1%
+}
+
+// The capitalised word: ASCII and other scripts alike, by the root locale.
+TEST(CapitalizedWord, UpperCasesByTheRootLocale) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"abc", "ABC"},       {"MiXeD-09_z", "MIXED-09_Z"}, {"", ""},
+      {"stra\xc3\x9f" "e", "STRASSE"}, {"\xc3\xa7" "a", "\xc3\x87" "A"}, {"istanbul", "ISTANBUL"},
+  };
+  for (const auto& [word, upper] : cases) EXPECT_EQ(internal::to_upper(word).view(), upper) << word;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tev_passwords::internal {
@@ -70,6 +71,13 @@ std::string_view trim_white_space(std::string_view text) {
 }
 
 tev::SecretString to_upper(std::string_view text) {
+  // ASCII text: the root locale's mapping is a-z to A-Z and nothing else.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    tev::SecretString out;
+    out.reserve(text.size());
+    for (const char c : text) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    return out;
+  }
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(
       icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
   u.toUpper(icu::Locale::getRoot());

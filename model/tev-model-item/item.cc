@@ -14,6 +14,14 @@ bool same_document(const std::shared_ptr<const Json>& a, const std::shared_ptr<c
 
 }  // namespace
 
+Item Item::from_stored_documents(ItemMetadata metadata, std::shared_ptr<const Json> overview,
+                                 std::shared_ptr<const Json> details) {
+  ItemDetails loaded_details = ItemDetails::from_raw_parts(details);
+  ItemOverview loaded_overview = ItemOverview::from_raw_parts(metadata.id, overview);
+  return Item{std::move(metadata), std::move(loaded_overview), std::move(loaded_details), std::move(overview),
+              std::move(details)};
+}
+
 Section* Item::add_section(std::string name, std::string title) {
   for (const Section& section : details.sections) {
     if (section.name == name) return nullptr;

@@ -48,6 +48,11 @@ struct Item {
   std::shared_ptr<const Json> stored_overview;
   std::shared_ptr<const Json> stored_details;
 
+  // An item read from its two decrypted documents, which it keeps as its
+  // stored documents: the details are loaded first, then the overview.
+  static Item from_stored_documents(ItemMetadata metadata, std::shared_ptr<const Json> overview,
+                                    std::shared_ptr<const Json> details);
+
   bool has_stored_documents() const { return stored_overview != nullptr || stored_details != nullptr; }
 
   // Appends a new, empty section unless one has exactly this name (then

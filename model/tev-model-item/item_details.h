@@ -5,6 +5,7 @@
 #define TEV_MODEL_TEV_MODEL_ITEM_ITEM_DETAILS_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -141,6 +142,10 @@ struct ItemDetails {
   std::vector<LoginField> login_fields;  // "fields"
   std::optional<HtmlForm> html_form;
   std::optional<DocumentAttributes> document;  // "documentAttributes"
+
+  // Reads a details document (never fails). Loaded sections and fields share
+  // their objects with the document, which they keep alive.
+  static ItemDetails from_raw_parts(const std::shared_ptr<const Json>& document);
 
   // The first login field designated exactly "password" with a non-empty
   // value; else the non-empty details password; else none.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -151,6 +152,13 @@ struct ItemOverview {
   bool hidden_from_mini = false;           // "scope" is "Never"
   std::optional<bool> pgrng;               // "pgrng": the password was generated
   Autosubmit autosubmit = Autosubmit::Default;
+
+  // Reads an overview document (never fails); `item_id` goes into log texts.
+  // Loaded list entries share their objects with the document.
+  static ItemOverview from_raw_parts(const tev_uuid::Uuid<tev_uuid::Item>& item_id,
+                                     const std::shared_ptr<const Json>& document);
+  // The websites; without any, the legacy single url as one website.
+  std::vector<ItemUrl> get_item_urls() const;
 
   friend bool operator==(const ItemOverview&, const ItemOverview&) = default;
 };

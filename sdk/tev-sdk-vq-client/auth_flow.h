@@ -57,6 +57,10 @@ class AuthCredentials final : public AuthProvider {
   tev::Result<tev_srp_x::X, Error> compute_srp_x() const override { return credentials_->srp_x.clone(); }
   AccountDetails to_account_details() const override;
   const tev_uuid::Uuid<tev_uuid::User>* known_user_uuid() const override { return nullptr; }
+  // The token's credentials back, once the sign-in is over.
+  std::unique_ptr<tev_sdk_service_account::types::ServiceAccountCredentials> into_credentials() && {
+    return std::move(credentials_);
+  }
 
  private:
   std::unique_ptr<tev_sdk_service_account::types::ServiceAccountCredentials> credentials_;

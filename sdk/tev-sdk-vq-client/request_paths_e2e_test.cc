@@ -75,12 +75,12 @@ class RequestPathsE2eTest : public ::testing::Test {
   std::shared_ptr<const AuthenticatedSession> session_for(const OpenedSession& s, std::uint64_t first_id) {
     SessionKey key = SessionKey::new_key(SessionId::try_from(s.id).value(), s.key).value();
     UnauthenticatedSession inner(device().tev_user_agent(), device().analytics_user_agent(), device().descriptor(),
-                                 fetcher, {{"TEV-Data-Consistency", "eventual"}});
+                                 fetcher, service_account_default_headers());
     return std::make_shared<AuthenticatedSession>(std::move(key), std::move(inner), first_id);
   }
   AuthenticatedVqClient client(std::string base = "") {
     return AuthenticatedVqClient(base.empty() ? server.origin() : base, refresher,
-                                 {{"TEV-Data-Consistency", "eventual"}}, nullptr);
+                                 service_account_default_headers(), nullptr);
   }
   tev::Result<std::string, Error> raw(RequestBuilder b, std::string base = "") {
     AuthenticatedVqClient c = client(std::move(base));

@@ -38,6 +38,10 @@ inline constexpr std::string_view kSessionIdHeader = "X-Norvane-Session-Id";
 inline constexpr std::string_view kMacHeader = "X-Norvane-MAC";
 inline constexpr std::string_view kDataConsistencyHeader = "TEV-Data-Consistency";
 
+// The default headers of a service-account client, for both its clients and
+// its sessions: "TEV-Data-Consistency": "eventual".
+inline HeaderMap service_account_default_headers() { return {{std::string(kDataConsistencyHeader), "eventual"}}; }
+
 class UnauthenticatedSession {
  public:
   UnauthenticatedSession(std::string tev_user_agent, std::string analytics_user_agent, std::string client_descriptor,

@@ -181,6 +181,11 @@ tev::Result<PrivateKey, Error> PrivateKey::from_rsa(Bytes pkcs8) {
                                 : tev::SecretBytes(pkcs8);
   auto key_pair = tev_primitives::rsa::keypair::signing::RsaKeyPair::from_pkcs8(stored.span());
   if (!key_pair.has_value()) return tev::Err(Error::from_key_rejected(key_pair.error()));
+  // d and the CRT exponents, which the import does not judge, must agree too.
+  auto stored_info = tev_crypto_ec::read_private_key_info(stored.span());
+  if (!stored_info.has_value() || !internal::rsa_private_key_consistent(stored_info->private_key)) {
+    return tev::Err(Error::plain(Error::Kind::RsaKeyRejected));
+  }
   TEV_ASSIGN_OR_RETURN(SshKeyType type, rsa_key_type(key_pair->key_pair().public_key().n_bits()));
   return PrivateKey(std::move(stored), type);
 }

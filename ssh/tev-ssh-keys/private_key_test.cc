@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 
 #include "crypto/tev-crypto-ec/ed25519_pkcs8.h"
+#include "crypto/tev-primitives/der.h"
 #include "foundation/tev-encoding/encoding.h"
 #include "foundation/tev-log/loggable.h"
+#include "ssh/tev-openssh-keys/private_key_doc.h"
+#include "ssh/tev-ssh-keys/encrypted_pkcs8.h"
 #include "ssh/tev-ssh-testing/key_forms.h"
 
 namespace tev_ssh_keys::private_key {
@@ -95,17 +99,34 @@ TEST(PrivateKeyTest, PassphraseRulesOfUnencryptedForms) {
 }
 
 // A wrong passphrase leaves valid padding one time in 256; what it decrypts
-// to is then no key, and that is still Decrypting.
-TEST(PrivateKeyTest, ManyWrongPassphrasesAllGiveDecrypting) {
+// to is then no key, and that is still Decrypting. The test looks for such a
+// passphrase (the decryption step alone succeeds with it) and reads the key.
+TEST(PrivateKeyTest, WrongPassphraseWhosePaddingChecksIsDecrypting) {
   const auto& family = tev_ssh_testing::family("rsa2048");
-  for (const auto& form : family.forms) {
-    if (form.name != "pkcs8 aes-128-cbc hmacWithSHA1" && form.name != "openssl rsa -traditional -aes256") continue;
-    SCOPED_TRACE(form.name);
-    for (int i = 0; i < 600; ++i) {
-      auto key = read(form.pem, "wrong " + std::to_string(i));
-      ASSERT_FALSE(key.has_value());
-      ASSERT_EQ(key.error(), Error::decrypting()) << i << ": " << describe(key);
+  for (const char* name : {"pkcs8 aes-128-cbc hmacWithSHA1", "openssl rsa -traditional -aes256"}) {
+    SCOPED_TRACE(name);
+    const auto form = std::find_if(family.forms.begin(), family.forms.end(),
+                                   [&](const auto& f) { return f.name == name; });
+    ASSERT_NE(form, family.forms.end());
+    auto parsed = tev_pem::pem(tev_pem::preamble(form->pem)->rest);
+    ASSERT_TRUE(parsed.has_value());
+    const tev_pem::Pem& pem = parsed->pem;
+    std::optional<std::string> lucky;
+    for (int i = 0; i < 5000 && !lucky; ++i) {
+      const std::string pass = "wrong " + std::to_string(i);
+      const auto bytes = bytes_of(pass);
+      const bool padding_checks =
+          pem.label == "ENCRYPTED PRIVATE KEY"
+              ? internal::decrypt_encrypted_private_key_info(pem.contents.span(), bytes).has_value()
+              : tev_openssh_keys::PrivateKeyDoc::decrypt_pkcs1(
+                    tev_pem::Pem{pem.label, pem.headers, pem.contents.clone()}, std::span<const std::uint8_t>(bytes))
+                    .has_value();
+      if (padding_checks) lucky = pass;
     }
+    ASSERT_TRUE(lucky.has_value());
+    auto key = read(form->pem, *lucky);
+    ASSERT_FALSE(key.has_value());
+    EXPECT_EQ(key.error(), Error::decrypting()) << *lucky << ": " << describe(key);
   }
 }
 
@@ -214,6 +235,30 @@ TEST(PrivateKeyTest, RsaVersion2DocumentIsStoredAsVersion1) {
   auto key = read(tev_ssh_testing::pem_block("PRIVATE KEY", doc));
   ASSERT_TRUE(key.has_value()) << describe(key);
   EXPECT_EQ(Bytes(key->document().begin(), key->document().end()), v1);
+}
+
+// The primitives' import leaves d and the CRT exponents to the private
+// operation; a stored key whose numbers disagree is refused here.
+TEST(PrivateKeyTest, RsaNumbersThatDisagreeAreRejected) {
+  const Bytes& good = tev_ssh_testing::family("rsa2048").openssl_pkcs8;
+  auto info = tev_crypto_ec::read_private_key_info(good);
+  ASSERT_TRUE(info.has_value());
+  namespace io = tev_primitives::io;
+  io::Reader outer(info->private_key);
+  auto body = io::der::expect_tag_and_get_value(outer, io::der::Tag::kSequence);
+  ASSERT_TRUE(body.has_value());
+  io::Reader r(*body);
+  ASSERT_TRUE(io::der::small_nonnegative_integer(r).has_value());
+  std::vector<std::span<const std::uint8_t>> ints;
+  for (int i = 0; i < 8; ++i) ints.push_back(io::der::nonnegative_integer(r, 0).value());
+  for (int which : {2, 5, 6, 7}) {  // d, d mod (p-1), d mod (q-1), q^-1 mod p
+    Bytes bad = good;
+    const std::size_t at = static_cast<std::size_t>(ints[which].data() - good.data()) + ints[which].size() - 1;
+    bad[at] ^= 0x02;
+    auto key = read(tev_ssh_testing::pem_block("PRIVATE KEY", bad));
+    ASSERT_FALSE(key.has_value()) << which;
+    EXPECT_EQ(key.error(), Error::plain(Error::Kind::RsaKeyRejected)) << which << ": " << describe(key);
+  }
 }
 
 TEST(PrivateKeyTest, Ed25519Version1IsStoredWithItsPublicKey) {

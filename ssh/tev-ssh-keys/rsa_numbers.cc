@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "crypto/tev-primitives/der.h"
 #include "ssh/tev-ssh-keys/der_util.h"
 
 namespace tev_ssh_keys::internal {
@@ -122,6 +123,37 @@ std::optional<tev::SecretBytes> rsa_pkcs8_from_pkcs1(Bytes der) {
   if (!n || !e || !d || !p || !q) return std::nullopt;
   return rsa_pkcs8_from_numbers(to_bytes(n.get()).span(), to_bytes(e.get()).span(), to_bytes(d.get()).span(),
                                 to_bytes(p.get()).span(), to_bytes(q.get()).span());
+}
+
+bool rsa_private_key_consistent(Bytes der) {
+  namespace io = tev_primitives::io;
+  io::Reader outer(der);
+  auto body = io::der::expect_tag_and_get_value(outer, io::der::Tag::kSequence);
+  if (!body.has_value() || !outer.at_end()) return false;
+  io::Reader r(*body);
+  auto version = io::der::small_nonnegative_integer(r);
+  if (!version.has_value() || *version != 0) return false;
+  Bn v[8];
+  for (Bn& b : v) {
+    auto magnitude = io::der::nonnegative_integer(r, 0);
+    if (!magnitude.has_value()) return false;
+    b = secret_bn(*magnitude);
+    if (!b) return false;
+  }
+  if (!r.at_end()) return false;
+  const BIGNUM *n = v[0].get(), *e = v[1].get(), *d = v[2].get(), *p = v[3].get(), *q = v[4].get(),
+               *dp = v[5].get(), *dq = v[6].get(), *qinv = v[7].get();
+  std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_secure_new());
+  Bn p1(BN_new()), q1(BN_new()), t(BN_new());
+  if (!ctx || !p1 || !q1 || !t) return false;
+  for (BIGNUM* b : {p1.get(), q1.get(), t.get()}) BN_set_flags(b, BN_FLG_CONSTTIME);
+  if (BN_is_zero(p) || BN_is_one(p) || BN_is_zero(q) || BN_is_one(q)) return false;
+  if (BN_sub(p1.get(), p, BN_value_one()) != 1 || BN_sub(q1.get(), q, BN_value_one()) != 1) return false;
+  if (!consistent(n, e, p, q, p1.get(), q1.get(), dp, dq, ctx.get())) return false;
+  if (BN_mod(t.get(), d, p1.get(), ctx.get()) != 1 || BN_cmp(t.get(), dp) != 0) return false;
+  if (BN_mod(t.get(), d, q1.get(), ctx.get()) != 1 || BN_cmp(t.get(), dq) != 0) return false;
+  if (BN_cmp(qinv, p) >= 0 || BN_mod_mul(t.get(), qinv, q, p, ctx.get()) != 1 || !BN_is_one(t.get())) return false;
+  return true;
 }
 
 bool rsa_numbers_from_pkcs8(Bytes pkcs8, OpenSshRsaNumbers& out, RsaNumbersError& error) {

@@ -24,6 +24,13 @@ std::optional<tev::SecretBytes> rsa_pkcs8_from_numbers(Bytes n, Bytes e, Bytes d
 // above, as a PKCS#8 version 1 document; none when it does not read or check.
 std::optional<tev::SecretBytes> rsa_pkcs8_from_pkcs1(Bytes der);
 
+// True when the numbers of a DER RSAPrivateKey (two primes) agree: n = p * q,
+// d mod (p - 1) and d mod (q - 1) are the stored CRT exponents and invert e
+// there, and the coefficient inverts q modulo p. The primitives' import
+// checks the primes but leaves d and the CRT exponents to the private
+// operation; a stored key must not carry numbers that disagree.
+bool rsa_private_key_consistent(Bytes rsa_private_key);
+
 // The numbers an OpenSSH document stores, as minimal big-endian bytes (zero
 // as one 0x00 byte).
 struct OpenSshRsaNumbers {

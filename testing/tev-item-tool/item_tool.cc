@@ -1,6 +1,7 @@
 #include "testing/tev-item-tool/item_tool.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -9,6 +10,10 @@
 #include "foundation/tev-log/testing/log_capture.h"
 #include "model/tev-model-item/card_number.h"
 #include "model/tev-model-item/expiry_alert.h"
+#include "model/tev-model-item/item_details.h"
+#include "model/tev-model-item/item_overview.h"
+#include "model/tev-model-item/json/overview_keys.h"
+#include "model/tev-model-item/json/sections.h"
 
 namespace tev_item_tool {
 
@@ -40,9 +45,54 @@ CommandResult card_mask(const std::vector<std::string>&, std::string_view input)
   return std::move(text).value();
 }
 
+// A JSON object from stdin, shared as a stored document.
+tev::Result<std::shared_ptr<const tev_json::Json>, std::string> read_document(std::string_view input) {
+  auto doc = tev_json::Document::parse(input);
+  if (!doc.has_value()) return tev::Err(doc.error().display());
+  if (!doc.value().is_object()) return tev::Err(std::string("the input must be a JSON object"));
+  return std::make_shared<const tev_json::Json>(std::move(doc.value().json()));
+}
+
+CommandResult write_document(const tev_json::Json& json) {
+  auto text = tev_json::dump(json);
+  if (!text.has_value()) return json_failure(text.error());
+  return std::move(text).value();
+}
+
+// Loads a details document and saves it onto a copy of itself.
+CommandResult details(const std::vector<std::string>&, std::string_view input) {
+  TEV_ASSIGN_OR_RETURN(std::shared_ptr<const tev_json::Json> stored, read_document(input));
+  const tev_model_item::ItemDetails loaded = tev_model_item::ItemDetails::from_raw_parts(stored);
+  tev_json::Json copy = *stored;
+  tev_model_item::json::save_details(copy, loaded, tev_model_item::json::KeepUnread::on());
+  return write_document(copy);
+}
+
+// Loads a details document and saves it into an empty object.
+CommandResult details_fresh(const std::vector<std::string>&, std::string_view input) {
+  TEV_ASSIGN_OR_RETURN(std::shared_ptr<const tev_json::Json> stored, read_document(input));
+  const tev_model_item::ItemDetails loaded = tev_model_item::ItemDetails::from_raw_parts(stored);
+  tev_json::Json fresh = tev_json::Json::object();
+  tev_model_item::json::save_details(fresh, loaded);
+  return write_document(fresh);
+}
+
+// Loads an overview document of the item ITEM_ID and saves it onto a copy of
+// itself with every overview writer, the loaded subtitle kept.
+CommandResult overview(const std::vector<std::string>& args, std::string_view input) {
+  TEV_ASSIGN_OR_RETURN(std::shared_ptr<const tev_json::Json> stored, read_document(input));
+  const auto loaded = tev_model_item::ItemOverview::from_raw_parts(tev_uuid::Uuid<tev_uuid::Item>(args[0]), stored);
+  tev_json::Json copy = *stored;
+  tev_model_item::json::save_overview(copy, loaded, loaded.subtitle, tev_model_item::json::KeepUnread::on());
+  return write_document(copy);
+}
+
 constexpr Command kCommands[] = {
     {"alert-time", 0, alert_time},
     {"card-mask", 0, card_mask},
+    {"details", 0, details},
+    {"details-fresh", 0, details_fresh},
+    {"overview", 1, overview},
 };
 
 std::string usage() {

@@ -10,6 +10,10 @@
 // Commands:
 //   alert-time   stdin a JSON value read as an expiry alert time; written back
 //   card-mask    stdin raw text; its masked card-number form as a string, or null
+//   details      stdin a details object; loaded and saved onto a copy of itself
+//   details-fresh  the same, saved into an empty object
+//   overview ITEM_ID  stdin an overview object; loaded and saved onto a copy
+//                of itself with every overview writer (the loaded subtitle kept)
 #ifndef TEV_TESTING_TEV_ITEM_TOOL_ITEM_TOOL_H_
 #define TEV_TESTING_TEV_ITEM_TOOL_ITEM_TOOL_H_
 

@@ -45,6 +45,26 @@ TEST(ItemTool, CardMaskTakesRawText) {
   EXPECT_EQ(run_tool({"--log", "card-mask"}, "1234567").err, "");
 }
 
+TEST(ItemTool, DetailsSaveOntoACopyOrAfresh) {
+  const std::string stored =
+      R"({"uuid":"i","x":1,"sections":[{"name":"s","title":"S","fields":[{"t":"","n":"f","k":"url","v":"v"},3]}],)"
+      R"("notesPlain":"n","passwordHistory":[{"value":"p","time":1.5}]})";
+  const ToolResult onto = run_tool({"--log", "details"}, stored);
+  EXPECT_EQ(onto.exit_code, 0);
+  EXPECT_EQ(onto.out, stored + "\n");
+  EXPECT_EQ(onto.err, "WARN unable to load invalid SectionField object data\n"
+                      "WARN invalid time value for PasswordHistory item\n"
+                      "WARN unable to load invalid PasswordHistory object data\n"
+                      "WARN invalid time value for PasswordHistory item\n");
+  const ToolResult fresh = run_tool({"details-fresh"}, stored);
+  EXPECT_EQ(fresh.out, R"({"notesPlain":"n","sections":[{"name":"s","title":"S","fields":[{"t":"","n":"f","k":"url","v":"v"},3]}]})"
+                       "\n");
+  EXPECT_EQ(fresh.err, "");
+  const ToolResult not_object = run_tool({"details"}, "[1]");
+  EXPECT_EQ(not_object.exit_code, 1);
+  EXPECT_EQ(not_object.err, "the input must be a JSON object\n");
+}
+
 TEST(ItemTool, BadCommandLinesAreRefused) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"--log"}, {"nonsense"}, {"card-mask", "extra"}}) {

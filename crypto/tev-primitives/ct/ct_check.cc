@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "crypto/tev-primitives/bignum.h"
+#include "crypto/tev-primitives/cpu_features.h"
 #include "crypto/tev-primitives/montgomery.h"
 #include "crypto/tev-primitives/oaep.h"
 #include "crypto/tev-primitives/rsa_key_pair.h"
@@ -247,7 +248,9 @@ int main(int argc, char** argv) {
       std::printf("kernel path %s: not available here\n", name);
       continue;
     }
-    std::printf("kernel path %s\n", name);
+    tev_primitives::cpu::init_once();
+    std::printf("kernel path %s%s\n", name,
+                path == KernelPath::kMulx && tev_primitives::cpu::has_avx2() ? " (AVX2 gather)" : "");
     exponentiation(128);  // 1024-bit prime, 16 limbs
     exponentiation(256);  // 2048-bit prime, 32 limbs
     exponentiation(96);   // 12 limbs: 4-way products, portable squarings

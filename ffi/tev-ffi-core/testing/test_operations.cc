@@ -73,7 +73,7 @@ tev_async::Task<tev::Result<CreatedClient, Error>> create_client(ClientConfig co
 
 }  // namespace
 
-TestClient::TestClient(std::string name) : name_(std::move(name)) { ++g_live_clients; }
+TestClient::TestClient(std::string name) : Client(nullptr, nullptr), name_(std::move(name)) { ++g_live_clients; }
 TestClient::~TestClient() { --g_live_clients; }
 int TestClient::live_count() { return g_live_clients.load(); }
 

@@ -88,8 +88,13 @@ void save_array_impl(Json& parent, std::string_view key, std::size_t count, cons
       array[i] = *unrecognized[next_unrecognized++].value;
     } else if (next_entry < count) {
       const Json* from = source(ctx, next_entry);
-      if (from != nullptr && from->is_object()) array[i] = *from;
-      else array[i] = Json::object();
+      // A slot that already holds its source (a save onto the stored
+      // document's copy) is kept: comparing allocates nothing.
+      if (from != nullptr && from->is_object()) {
+        if (!(array[i] == *from)) array[i] = *from;
+      } else {
+        array[i] = Json::object();
+      }
       write(ctx, next_entry, array[i]);
       ++next_entry;
     } else {

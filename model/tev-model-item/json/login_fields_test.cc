@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/tev-log/testing/log_capture.h"
+#include "model/tev-model-item/item.h"
 #include "model/tev-model-item/testing/json_text.h"
 
 namespace tev_model_item::json {
@@ -33,10 +34,12 @@ const std::string kStored =
 
 TEST(ModelLoginFields, LoadingDropsWhatIsNotAField) {
   ScopedLogCapture capture;
-  const auto fields = load_login_fields(parse(R"({"fields":[5,{},{"id":"x","designation":""},{"value":3}]})"));
+  const auto fields = load_login_fields(parse(R"({"fields":[5,{},{"id":"x","designation":""}]})"));
   ASSERT_EQ(fields.size(), 1u);
   EXPECT_EQ(fields[0], (LoginField{2, "", "x", "", "", std::nullopt}));
-  EXPECT_EQ(messages(capture), std::vector<std::string>(3, "unable to load LoginField as object"));
+  EXPECT_EQ(messages(capture), std::vector<std::string>(2, "unable to load LoginField as object"));
+  const auto numbers = load_login_fields(parse(R"({"fields":[{"value":3,"id":null}]})"));
+  EXPECT_TRUE(numbers.empty());
   EXPECT_TRUE(load_login_fields(parse(R"({"fields":{"id":"x"}})")).empty());
 }
 
@@ -158,6 +161,23 @@ TEST(ModelPasswordHistory, SavesOntoTheStoredArray) {
   Json none = parse(R"({"passwordHistory":[{"value":"a","time":1}]})");
   save_password_history(none, {}, KeepUnread::on());
   EXPECT_EQ(dump(none), "{}");
+}
+
+TEST(ModelPasswordHistory, AnAddedEntryIsWrittenFirst) {
+  const std::string stored = R"({"passwordHistory":[{"value":"b","time":20,"k":1},{"time":10,"value":"a","m":[]}]})";
+  Item item;
+  item.stored_details = std::make_shared<const Json>(parse(stored));
+  item.details.password_history = load_password_history(*item.stored_details);
+  item.add_password_history("c", 30);
+  item.add_password_history("b", 20);  // already there
+  Json copy = *item.stored_details;
+  save_password_history(copy, item.details.password_history, KeepUnread::on());
+  EXPECT_EQ(dump(copy), R"({"passwordHistory":[{"value":"c","time":30},{"value":"b","time":20,"k":1},)"
+                        R"({"time":10,"value":"a","m":[]}]})");
+  // Read back, the history is newest first, as peers read it.
+  std::vector<std::int64_t> times;
+  for (const auto& h : load_password_history(copy)) times.push_back(h.time);
+  EXPECT_EQ(times, (std::vector<std::int64_t>{30, 20, 10}));
 }
 
 }  // namespace

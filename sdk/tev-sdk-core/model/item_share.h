@@ -12,6 +12,8 @@
 #include "foundation/tev-base/result.h"
 #include "foundation/tev-json/json_record.h"
 #include "foundation/tev-json/json_writer.h"
+#include "sdk/tev-sdk-core/error.h"
+#include "vq/tev-vq-types/item_share.h"
 
 namespace tev_sdk_core::model::item_share {
 
@@ -49,6 +51,12 @@ struct ValidRecipient {
 
   static ValidRecipient email(std::string address) { return {Kind::Email, std::move(address)}; }
   static ValidRecipient domain(std::string domain) { return {Kind::Domain, std::move(domain)}; }
+
+  // The server's recipient of the same kind; any other kind is Internal
+  // "unknown recipient type".
+  [[nodiscard]] static tev::Result<ValidRecipient, Error> from_internal(
+      const tev_vq_types::item_share::Recipient& recipient);
+  tev_vq_types::item_share::Recipient to_internal() const;
   friend bool operator==(const ValidRecipient&, const ValidRecipient&) = default;
 };
 
@@ -71,6 +79,17 @@ struct ItemShareAccountPolicy {
   std::vector<AllowedType> allowed_types;                         // "allowedTypes"
   std::vector<AllowedRecipientType> allowed_recipient_types;      // "allowedRecipientTypes"
   ItemShareFiles files;                                           // "files"
+
+  // The server's policy: expiries must be one of the five durations
+  // ("invalid item sharing duration"), codes known ("unknown allowed share
+  // type", "unknown allowed recipient type"), the file size limit within 32
+  // bits ("failed to convert to u32"); an absent "allowed" is false. The
+  // first failure (in field order, the files record after the top level)
+  // ends the conversion with Internal.
+  [[nodiscard]] static tev::Result<ItemShareAccountPolicy, Error> from_internal(
+      tev_vq_types::item_share::ShareItemPreflight preflight);
+  // The same policy as the server's record ("allowed" always present).
+  tev_vq_types::item_share::ShareItemPreflight to_internal() const;
 
   friend bool operator==(const ItemShareAccountPolicy&, const ItemShareAccountPolicy&) = default;
 };
