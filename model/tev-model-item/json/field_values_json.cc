@@ -16,13 +16,6 @@ using V = SectionFieldValue;
 const Json* member(const Json* object, std::string_view key) {
   return object != nullptr ? tev_json::get_member(*object, key) : nullptr;
 }
-const Json* object_member(const Json& object, std::string_view key) {
-  const Json* m = tev_json::get_member(object, key);
-  return m != nullptr && m->is_object() ? m : nullptr;
-}
-bool is_text(const Json* m, std::string_view text) {
-  return m != nullptr && m->is_string() && m->get_ref<const Json::string_t&>() == text;
-}
 
 // Decimal digits after an optional sign; `allow_minus` for signed values.
 template <class I>

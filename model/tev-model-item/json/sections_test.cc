@@ -17,9 +17,8 @@ using tev_log::Level;
 using tev_log::testing::ScopedLogCapture;
 using tev_model_item::testing::dump;
 using tev_model_item::testing::parse;
+using tev_model_item::testing::shared;
 using V = SectionFieldValue;
-
-std::shared_ptr<const Json> shared(const std::string& text) { return std::make_shared<const Json>(parse(text)); }
 
 // A field loaded from its object text, and that field saved onto a copy of
 // its object (stored members kept) and into an empty slot.
