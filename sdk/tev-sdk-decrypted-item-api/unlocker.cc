@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "sdk/tev-sdk-decrypted-item-api/account_keysets.h"
+#include "sdk/tev-sdk-vq-client/routes/account_api.h"
 
 namespace tev_sdk_decrypted_item_api::unlocker {
 
@@ -13,7 +13,7 @@ tev_async::Task<tev::Result<const VaultsUnlockKeys*, Error>> AccountUnlocker::ge
 
 tev_async::Task<tev::Result<VaultsUnlockKeys, Error>> AccountUnlocker::compute_keys(
     const tev_sdk_vq_client::AuthenticatedVqClient& client) {
-  auto fetched = co_await get_account_keysets(client);
+  auto fetched = co_await tev_sdk_vq_client::routes::get_account_keysets(client);
   if (!fetched.has_value()) {
     co_return tev::Err(Error::from_vq_client_error(std::move(fetched).error(), OperationContext::Vault));
   }
