@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "foundation/tev-async/block_on.h"
+#include "foundation/tev-async/oneshot.h"
+#include "foundation/tev-async/testing/counting_waker.h"
 #include "foundation/tev-log/loggable.h"
 #include "foundation/tev-url/url.h"
 #include "sdk/tev-sdk-decrypted-item-api/testing/account_fixture.h"
@@ -70,13 +72,47 @@ class CountingProvider final : public tev_sdk_vq_client::auth_flow::AccountUnloc
   bool fails_;
 };
 
+// Passes exchanges to the fake; while latched, an exchange waits for a reply
+// that the test never sends.
+class LatchingFetcher final : public tev_sdk_http_fetcher::HttpFetcher {
+ public:
+  explicit LatchingFetcher(std::shared_ptr<FakeHttpFetcher> inner) : inner_(std::move(inner)) {}
+  void latch() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    latched_ = true;
+  }
+  tev_async::Task<Reply> request(HttpRequest request) override {
+    std::optional<tev_async::OneshotReceiver<Reply>> wait;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (latched_) {
+        latched_ = false;
+        auto [sender, receiver] = tev_async::oneshot<Reply>();
+        held_.push_back(std::move(sender));
+        wait.emplace(std::move(receiver));
+      }
+    }
+    if (wait.has_value()) {
+      std::optional<Reply> never = co_await std::move(*wait);
+      if (never.has_value()) co_return std::move(*never);
+    }
+    co_return co_await inner_->request(std::move(request));
+  }
+
+ private:
+  std::shared_ptr<FakeHttpFetcher> inner_;
+  std::mutex mutex_;
+  bool latched_ = false;
+  std::vector<tev_async::OneshotSender<Reply>> held_;
+};
+
 // The routes of a small server. Each reply is the route's scripted status,
 // when one is queued, or its body sealed with the session.
 class ItemServiceCoreTest : public ::testing::Test {
  protected:
   ItemServiceCoreTest() {
     tev_sdk_vq_client::UnauthenticatedSession inner("1|SDK|1|d1|||reqlib|2.0|linux|6.1.0|x86_64", "ua", "sdk",
-                                                    fetcher, {});
+                                                    transport, {});
     const std::vector<std::uint8_t> raw(32, 7);
     auto key = tev_crypto_session_key::SessionKey::new_key(
                    tev_crypto_session_key::SessionId::try_from("AAAAAAAAAAAAAAAAAAAAAAAAAA").value(), raw)
@@ -137,6 +173,7 @@ class ItemServiceCoreTest : public ::testing::Test {
   }
 
   std::shared_ptr<FakeHttpFetcher> fetcher = std::make_shared<FakeHttpFetcher>();
+  std::shared_ptr<LatchingFetcher> transport = std::make_shared<LatchingFetcher>(fetcher);
   std::shared_ptr<tev_sdk_vq_client::AuthenticatedSession> session;
   std::shared_ptr<FakeSessionRefresher> refresher;
   std::shared_ptr<tev_sdk_vq_client::AuthenticatedVqClient> vq;
@@ -272,6 +309,25 @@ TEST_F(ItemServiceCoreTest, ConcurrentMissesFetchOnce) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(ok.load(), kThreads);
+  EXPECT_EQ(count("/api/v3/vault/v1"), 1);
+}
+
+TEST_F(ItemServiceCoreTest, DroppedLookupFreesTheCache) {
+  set_body("/api/v3/vault/v1", vault_reply("v1", "U", account().vault_key_envelope(fx::random_bytes(32))));
+  auto client = make_client();
+  transport->latch();
+  {
+    // The lookup waits for its vault record while holding the cache lock,
+    // and is dropped there.
+    tev_async::PollableTask<tev::Result<tev_crypto_jweb::JweB, Error>> stuck(
+        client->get_vault_enc_key(VaultUuid("v1")));
+    auto counter = std::make_shared<tev_async::testing::WakeCounter>();
+    EXPECT_FALSE(stuck.poll(tev_async::Waker(counter)));
+  }
+  auto later = tev_async::block_on(client->get_vault_enc_key(VaultUuid("v1")));
+  ASSERT_TRUE(later.has_value()) << error_text(later.error());
+  EXPECT_EQ(count("/api/v3/vault/v1"), 1) << "the dropped lookup never reached the server";
+  EXPECT_TRUE(tev_async::block_on(client->get_vault_enc_key(VaultUuid("v1"))).has_value());
   EXPECT_EQ(count("/api/v3/vault/v1"), 1);
 }
 
