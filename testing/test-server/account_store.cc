@@ -51,6 +51,12 @@ std::vector<std::string> split_commas(const std::string& text) {
   return out;
 }
 
+// The routes whose reply is a plain {"success":1}.
+bool answers_success(StoreRoute route) {
+  const int row = static_cast<int>(route);
+  return row >= static_cast<int>(StoreRoute::CreateVault) && row <= static_cast<int>(StoreRoute::RevokeGroupAccess);
+}
+
 SignedReply json_ok(const Json& body) { return SignedReply{200, body.dump()}; }
 SignedReply success() { return SignedReply{200, R"({"success":1})", /*seal=*/false}; }
 SignedReply not_found() { return SignedReply{404, R"({"reason":"not found"})", /*seal=*/false}; }
@@ -91,7 +97,10 @@ struct AccountStore::Impl {
   Json vault_record(const StoredVault& v, const std::vector<std::string>& attrs) const {
     const auto asks = [&](const char* word) { return std::find(attrs.begin(), attrs.end(), word) != attrs.end(); };
     std::int64_t active = 0;
-    for (const auto& [id, record] : v.items) active += Json::parse(record).value("trashed", "") == "" ? 1 : 0;
+    for (const auto& [id, record] : v.items) {
+      const std::string trashed = Json::parse(record).value("trashed", "");
+      active += trashed != "Y" && trashed != "D" ? 1 : 0;
+    }
     Json out = {{"uuid", v.uuid},
                 {"type", v.type},
                 {"createdAt", rfc3339(v.created_offset)},
@@ -163,7 +172,7 @@ struct AccountStore::Impl {
       case StoreFault::Kind::Status:
         return SignedReply{fault->status, R"({"reason":"scripted"})", /*seal=*/false};
       case StoreFault::Kind::Malformed:
-        return SignedReply{200, R"({"malformed":[1]})"};
+        return SignedReply{200, R"({"malformed":[1]})", /*seal=*/!answers_success(route)};
       case StoreFault::Kind::Truncated: {
         SignedReply reply = run();
         reply.truncate_after = reply.body.size() / 2;
@@ -277,10 +286,8 @@ void AccountStore::Impl::install() {
                         {"signingKey",
                          {{"kty", "oct"},
                           {"kid", id},
-                          {"alg", "HS256"},
                           {"k", base64url_encode(random_bytes(32))},
-                          {"ext", true},
-                          {"key_ops", {"sign", "verify"}}}}});
+                          {"ext", true}}}});
       },
       ProtocolServer::Body::Raw);
   const auto file_reply = [](const StoredFile& f) {

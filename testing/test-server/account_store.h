@@ -60,7 +60,8 @@ struct StoreFault {
   Kind kind = Kind::Status;
   int status = 0;
   static StoreFault status_code(int code) { return {Kind::Status, code}; }
-  // Valid JSON that no route's record reads: {"malformed":[1]}, sealed.
+  // Valid JSON that no route's record reads: {"malformed":[1]}, sealed
+  // unless the route answers {"success":1} in plain.
   static StoreFault malformed() { return {Kind::Malformed, 200}; }
   // The reply's length is announced but only half of it is sent.
   static StoreFault truncated() { return {Kind::Truncated, 200}; }
