@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "crypto/tev-primitives/bignum_test_util.h"
+#include "crypto/tev-primitives/cpu_features.h"
 #include "crypto/tev-primitives/montgomery.h"
 
 namespace tev_primitives::arithmetic::montgomery {
@@ -198,7 +199,7 @@ TEST(MontgomeryKernels, TableEntriesMatchPortableOnEveryPath) {
   }
 }
 
-TEST(MontgomeryKernels, ForcingAnUnavailablePathChangesNothing) {
+TEST(MontgomeryKernels, PathAvailabilityFollowsTheBuild) {
   EXPECT_TRUE(kernel_path_available(KernelPath::kPortable));
   EXPECT_TRUE(kernel_path_available(KernelPath::kAuto));
 #if !defined(__x86_64__)
@@ -206,6 +207,10 @@ TEST(MontgomeryKernels, ForcingAnUnavailablePathChangesNothing) {
   EXPECT_FALSE(kernel_path_available(KernelPath::kFourWay));
 #else
   EXPECT_TRUE(kernel_path_available(KernelPath::kFourWay));
+  EXPECT_TRUE(kernel_path_available(KernelPath::kEightWay));
+  cpu::init_once();
+  EXPECT_EQ(kernel_path_available(KernelPath::kMulx),
+            cpu::has_bmi1() && cpu::has_bmi2() && cpu::has_adx());
 #endif
 }
 

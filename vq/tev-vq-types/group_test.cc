@@ -161,6 +161,11 @@ TEST(GroupRecord, NestedRecordRules) {
       R"({"uuid":"r","encryptedBy":"x","sn":1,"pubKey":)" + std::string(kRsaPublicJwk) + "}";
   EXPECT_EQ(read_error<RecoveryKeyset>(both_missing), "missing field `encSymKey` at line 1 column 114");
   EXPECT_EQ(read_error<RecoveryKeyset>(R"({"sn":-1})"), "invalid value: integer `-1`, expected u64 at line 1 column 8");
+  auto wide = tev_json::from_text<RecoveryKeyset>(
+      R"({"uuid":"r","encryptedBy":"x","sn":9223372036854775808,"encSymKey":)" + std::string(kEnvelope) +
+      R"(,"encPriKey":)" + std::string(kEnvelope) + R"(,"pubKey":)" + std::string(kRsaPublicJwk) + "}");
+  ASSERT_TRUE(wide.has_value()) << wide.error().display();
+  EXPECT_EQ(wide->sn, 9223372036854775808u);
 }
 
 }  // namespace

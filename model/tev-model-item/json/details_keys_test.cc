@@ -13,13 +13,12 @@
 namespace tev_model_item::json {
 namespace {
 
+using tev_model_item::testing::b64url;
 using tev_model_item::testing::dump;
 using tev_model_item::testing::parse;
 
 using tev_log::Level;
 using tev_log::testing::ScopedLogCapture;
-
-std::string b64url(std::size_t n, std::uint8_t fill) { return tev_encoding::base64url(std::vector<std::uint8_t>(n, fill)); }
 
 // Loads the passkey of `stored`, saves it onto a copy (stored members kept)
 // and into {} (written afresh).

@@ -185,6 +185,16 @@ void read_list(const SourceObject& owner, const Json& object, std::string_view k
 // ---------------------------------------------------------------------------
 // Readers (never fail, never log).
 
+// Whether `member` (may be null) is exactly the string `text`.
+inline bool is_text(const Json* member, std::string_view text) {
+  return member != nullptr && member->is_string() && member->get_ref<const Json::string_t&>() == text;
+}
+// The object under the key, or nullptr when absent or not an object.
+inline const Json* object_member(const Json& object, std::string_view key) {
+  const Json* m = tev_json::get_member(object, key);
+  return m != nullptr && m->is_object() ? m : nullptr;
+}
+
 // The string under the key, copied; absent or another type: none.
 std::optional<std::string> load_string(const Json& object, std::string_view key);
 // The string under the key as an id ("" gives the empty id); absent or another type: none.

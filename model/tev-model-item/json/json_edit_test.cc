@@ -15,11 +15,10 @@ namespace {
 
 using tev_model_item::testing::dump;
 using tev_model_item::testing::parse;
+using tev_model_item::testing::shared;
 
 using tev_log::Level;
 using tev_log::testing::ScopedLogCapture;
-
-std::shared_ptr<const Json> shared(std::string_view text) { return std::make_shared<const Json>(parse(text)); }
 
 TEST(ModelJsonEdit, RemovalMovesTheLastMemberIntoTheSlot) {
   Json object = parse(R"({"a":1,"b":2,"c":3})");

@@ -12,13 +12,12 @@
 namespace tev_model_item::json {
 namespace {
 
+using tev_model_item::testing::b64url;
 using tev_model_item::testing::dump;
 using tev_model_item::testing::parse;
 
 using tev_log::Level;
 using tev_log::testing::ScopedLogCapture;
-
-std::string b64url(std::size_t n, std::uint8_t fill) { return tev_encoding::base64url(std::vector<std::uint8_t>(n, fill)); }
 
 std::string key_object(const std::string& alg = R"("A256GCM")", const std::string& kid = R"("k1")",
                        const std::string& k = "\"" + b64url(32, 9) + "\"") {

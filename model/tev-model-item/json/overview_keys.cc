@@ -14,13 +14,6 @@ namespace tev_model_item::json {
 
 namespace {
 
-bool is_text(const Json* m, std::string_view text) {
-  return m != nullptr && m->is_string() && m->get_ref<const Json::string_t&>() == text;
-}
-const Json* object_member(const Json& object, std::string_view key) {
-  const Json* m = tev_json::get_member(object, key);
-  return m != nullptr && m->is_object() ? m : nullptr;
-}
 std::string text_or_empty(const Json& object, std::string_view key) {
   return load_string(object, key).value_or(std::string());
 }

@@ -20,10 +20,9 @@ using tev_log::Level;
 using tev_log::testing::ScopedLogCapture;
 using tev_model_item::testing::dump;
 using tev_model_item::testing::parse;
+using tev_model_item::testing::shared;
 
 const tev_uuid::Uuid<tev_uuid::Item> kItem("item1");
-
-std::shared_ptr<const Json> shared(const std::string& text) { return std::make_shared<const Json>(parse(text)); }
 
 // Loads an overview, saves it onto a copy (stored members kept) and into {}.
 struct OverviewRoundTrip {

@@ -19,9 +19,6 @@ constexpr std::array<std::string_view, 3> kCorrections = {"yes", "no", "default"
 constexpr std::array<std::string_view, 5> kCapitalizations = {"none", "Words", "Sentences", "AllCharacters",
                                                               "Default"};
 
-bool is_text(const Json* m, std::string_view text) {
-  return m != nullptr && m->is_string() && m->get_ref<const Json::string_t&>() == text;
-}
 
 // The index of the text a hint names; the last (the default) for anything else.
 template <std::size_t N>

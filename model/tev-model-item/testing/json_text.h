@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "foundation/tev-encoding/encoding.h"
 #include "foundation/tev-json/json_document.h"
 
 namespace tev_model_item::testing {
@@ -22,6 +26,16 @@ inline tev_json::Json parse(std::string_view text) {
 inline std::string dump(const tev_json::Json& json) {
   auto text = tev_json::dump(json);
   return text.has_value() ? text.value() : std::string("<unwritable>");
+}
+
+// A stored document (shared, immutable) of a JSON text.
+inline std::shared_ptr<const tev_json::Json> shared(std::string_view text) {
+  return std::make_shared<const tev_json::Json>(parse(text));
+}
+
+// The unpadded Base64url text of `n` bytes of `fill`.
+inline std::string b64url(std::size_t n, std::uint8_t fill) {
+  return tev_encoding::base64url(std::vector<std::uint8_t>(n, fill));
 }
 
 }  // namespace tev_model_item::testing
