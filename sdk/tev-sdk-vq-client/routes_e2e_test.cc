@@ -17,7 +17,10 @@
 #include "sdk/tev-sdk-vq-client/routes/reading_api.h"
 #include "sdk/tev-sdk-vq-client/routes/vault_api.h"
 #include "sdk/tev-sdk-vq-client/testing/fake_http_fetcher.h"
+#include "crypto/tev-crypto-muk/muk.h"
+#include "crypto/tev-keychain/keychain.h"
 #include "testing/test-server/account_store.h"
+#include "testing/test-server/keyset_fixture.h"
 #include "testing/test-server/protocol_server.h"
 
 namespace tev_sdk_vq_client::routes {
@@ -134,6 +137,33 @@ TEST_F(RouteE2e, VaultReadsAndListing) {
   EXPECT_EQ(batch->items[0]->uuid.as_str(), "i2");
   EXPECT_FALSE(batch->items[1].has_value());
   EXPECT_EQ(only_call().plaintext, R"({"itemUuids":["i2","missing"]})");
+}
+
+TEST_F(RouteE2e, TheStoresKeysetsUnlockAndOpenAVaultsAttributes) {
+  const std::string attrs = R"({"name":"Shared","desc":"keys"})";
+  store.add_sealed_vault({.uuid = "vk"}, attrs);
+
+  auto keysets = block_on(get_account_keysets(client));
+  ASSERT_TRUE(keysets.has_value()) << keysets.error().display();
+  ASSERT_EQ(keysets->keysets.size(), 2u);
+  auto vault = block_on(get_vault_metadata(client, VaultId("vk"), {VaultMetadataAttribute::CombinedAccess}));
+  ASSERT_TRUE(vault.has_value()) << vault.error().display();
+  ASSERT_TRUE(vault->combined_access.has_value());
+
+  auto muk_jwk = tev_jose::jwk::symmetric::Jwk::from_text(tev_test_server::symmetric_jwk("mp", server.account().muk));
+  ASSERT_TRUE(muk_jwk.has_value());
+  auto muk = tev_crypto_muk::Muk::new_from_jwk(std::move(muk_jwk).value());
+  ASSERT_TRUE(muk.has_value());
+  const std::vector<tev_keychain::EncryptedVaultKey> vault_keys = {
+      {vault->combined_access->enc_vault_key, tev_keychain::VaultUuid("vk")}};
+  auto unlocked = tev_keychain::Keychain::unlock_with_muk(std::move(muk).value(), keysets->keysets, vault_keys);
+  ASSERT_TRUE(unlocked.has_value());
+  EXPECT_TRUE(unlocked->failed_vaults.empty());
+  EXPECT_EQ(unlocked->keychain.keysets().size(), 2u);
+  EXPECT_EQ(unlocked->keychain.active_keyset_id().as_str(), store.keysets().keysets[0].uuid);
+  auto opened = unlocked->keychain.decrypt_jwe_b(vault->enc_attrs, tev_keychain::VaultUuid("vk"));
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_EQ(std::string(opened->span().begin(), opened->span().end()), attrs);
 }
 
 TEST_F(RouteE2e, ItemSaveUsesTheContentVersionAndAStaleOneConflicts) {
