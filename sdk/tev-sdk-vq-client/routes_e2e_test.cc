@@ -370,14 +370,85 @@ TEST_F(RouteE2e, ATruncatedReplyGivesTheTransportsError) {
   EXPECT_EQ(store.calls().size(), 1u);
 }
 
-TEST_F(RouteE2e, OneResendAfterA401) {
-  store.set_fault(StoreRoute::GetVault, 1, StoreFault::status_code(401));
-  auto r = block_on(get_vault_metadata(client, VaultId("v1"), {}));
-  ASSERT_TRUE(r.has_value()) << r.error().display();
-  EXPECT_EQ(refresher->refreshes(), 1);
-  const auto calls = store.calls(StoreRoute::GetVault);
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[1].target, "/api/v3/vault/v1?");
+// Whether the route answered; its reply is checked by the happy paths.
+template <class T>
+bool answered(const tev::Result<T, Error>& r) {
+  if (!r.has_value()) ADD_FAILURE() << r.error().display();
+  return r.has_value();
+}
+
+TEST_F(RouteE2e, EveryRouteIsSentOnceMoreAfterA401AndNoMore) {
+  const auto envelope = tev_crypto_jweb::JweB::from_text(kEnvelope).value();
+  store.set_keysets({});
+  store.add_file("f1", {"bytes", std::nullopt});
+  store.add_file("f2", {"signed", std::pair<std::string, std::string>{"v1", "i1"}});
+  const VaultId v1("v1");
+  const Uuid<tev_uuid::Item> i1("i1");
+  const Uuid<tev_uuid::Group> g1("g1");
+  const std::vector<std::uint8_t> file = {1, 2, 3};
+  const std::vector<Uuid<tev_uuid::Group>> groups = {g1};
+  const std::vector<vault::GroupVaultACL> acls = {{g1, v1, 2}};
+  share::CreateRequest share_request;
+  share_request.uuid = Uuid<tev_uuid::Share>("s1");
+  share_request.token = "t";
+  share_request.vault_uuid = v1;
+  share_request.item_uuid = i1;
+  share_request.enc_overview = share_request.enc_details = share_request.enc_share_secret = envelope;
+  struct Row {
+    StoreRoute route;
+    std::function<bool()> send;
+  };
+  const AuthenticatedVqClient& c = client;
+  const std::vector<Row> rows = {
+      {StoreRoute::ListVaults, [&] { return answered(block_on(list_vaults(c))); }},
+      {StoreRoute::GetVault, [&] { return answered(block_on(get_vault_metadata(c, v1, {}))); }},
+      {StoreRoute::GetItem, [&] { return answered(block_on(get_vault_item(c, v1, i1))); }},
+      {StoreRoute::GetItemOverviews, [&] { return answered(block_on(get_vault_items_overviews(c, v1))); }},
+      {StoreRoute::GetItemsBatch, [&] { return answered(block_on(get_vault_items(c, v1, {{i1}}))); }},
+      {StoreRoute::PatchItems,
+       [&] { return answered(block_on(patch_vault_items(c, v1, store.vault("v1")->content_version, {}))); }},
+      {StoreRoute::UploadFile, [&] { return answered(block_on(upload_file(c, file))); }},
+      {StoreRoute::GetFile, [&] { return answered(block_on(get_file(c, FileId("f1")))); }},
+      {StoreRoute::GetItemFile, [&] { return answered(block_on(get_item_file(c, v1, i1, FileId("f2")))); }},
+      {StoreRoute::GetKeysets, [&] { return answered(block_on(get_account_keysets(c))); }},
+      {StoreRoute::GetGroup, [&] { return answered(block_on(get_group(c, g1, {GroupAttribute::PubKey}))); }},
+      {StoreRoute::GetGroupPubKeys, [&] { return answered(block_on(get_group_pubkeys(c, groups))); }},
+      {StoreRoute::GetAccount, [&] { return answered(block_on(get_account_attributes(c))); }},
+      {StoreRoute::CreationPreflight, [&] { return answered(block_on(get_creation_preflight(c))); }},
+      {StoreRoute::CreateVault,
+       [&] {
+         return answered(block_on(create_vault(c, {VaultId("v7"), tev_vq_schema::vault::VaultType::UserCreated,
+                                                    envelope, {}})));
+       }},
+      {StoreRoute::UpdateVaultAttrs,
+       [&] {
+         return answered(block_on(update_vault_attributes(
+             c, {VaultId("v7"), tev_vq_schema::vault::VaultType::UserCreated, envelope,
+                 store.vault("v7")->attr_version})));
+       }},
+      {StoreRoute::GrantVaultAccess, [&] { return answered(block_on(grant_vault_access(c, VaultId("v7"), {}))); }},
+      {StoreRoute::UpdateGroupPermissions, [&] { return answered(block_on(update_group_permissions(c, acls))); }},
+      {StoreRoute::RevokeGroupAccess,
+       [&] { return answered(block_on(revoke_group_access(c, VaultId("v7"), g1))); }},
+      {StoreRoute::DeleteVault, [&] { return answered(block_on(delete_vault(c, VaultId("v7")))); }},
+      {StoreRoute::SharePreflight, [&] { return answered(block_on(get_item_share_preflight(c, v1, i1))); }},
+      {StoreRoute::ValidateRecipients,
+       [&] { return answered(block_on(validate_recipients(c, {{share::Recipient::domain("x.test")}}))); }},
+      {StoreRoute::CreateShare, [&] { return answered(block_on(create_item_share(c, share_request))); }},
+  };
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(tev_test_server::kStoreRouteCount));
+  int refreshes = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.route));
+    store.set_fault(row.route, 1, StoreFault::status_code(401));
+    EXPECT_TRUE(row.send());
+    EXPECT_EQ(refresher->refreshes(), ++refreshes);
+    const auto calls = store.calls(row.route);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].target, calls[1].target);
+    EXPECT_EQ(calls[0].plaintext, calls[1].plaintext);  // sealed anew, the same body
+  }
+  EXPECT_EQ(store.calls().size(), 2 * rows.size());
 }
 
 TEST_F(RouteE2e, BodiesThatCannotBeWrittenOrIdsThatAreNotSegmentsSendNothing) {
