@@ -2,6 +2,9 @@
 // details derived from the value.
 #include <fmt/format.h>
 
+#include <type_traits>
+#include <variant>
+
 #include "foundation/tev-now/now.h"
 #include "foundation/tev-time/day_month_year.h"
 #include "foundation/tev-totp/totp.h"
@@ -19,24 +22,27 @@ using V = SectionFieldValue;
 // The field type a value shows as; none for kinds hosts cannot see.
 std::optional<ItemFieldType> visible_type(const SectionFieldValue& value) {
   using T = ItemFieldType;
-  switch (value.index()) {
-    case 0: return T::Address;
-    case 1: return T::Concealed;
-    case 2: return T::CreditCardNumber;
-    case 3: return T::CreditCardType;
-    case 4: return T::Date;
-    case 5: return T::MonthYear;
-    case 6: return value.get_if<V::Email>()->provider.has_value() ? std::nullopt : std::optional(T::Email);
-    case 7: return T::Text;  // Gender
-    case 8: return T::Menu;
-    case 9: return T::Phone;
-    case 10: return T::Reference;
-    case 11: return T::Text;
-    case 13: return T::Totp;
-    case 14: return T::Url;
-    case 17: return T::SshKey;
-    default: return std::nullopt;  // FormattedText, File, SsoLogin, ManagedApplication, Unrecognized
-  }
+  return std::visit(
+      [](const auto& v) -> std::optional<ItemFieldType> {
+        using K = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<K, V::Address>) return T::Address;
+        if constexpr (std::is_same_v<K, V::Concealed>) return T::Concealed;
+        if constexpr (std::is_same_v<K, V::CreditCardNumber>) return T::CreditCardNumber;
+        if constexpr (std::is_same_v<K, V::CreditCardType>) return T::CreditCardType;
+        if constexpr (std::is_same_v<K, V::Date>) return T::Date;
+        if constexpr (std::is_same_v<K, V::MonthYear>) return T::MonthYear;
+        if constexpr (std::is_same_v<K, V::Email>) return v.provider.has_value() ? std::nullopt : std::optional(T::Email);
+        if constexpr (std::is_same_v<K, V::Gender> || std::is_same_v<K, V::Text>) return T::Text;
+        if constexpr (std::is_same_v<K, V::Menu>) return T::Menu;
+        if constexpr (std::is_same_v<K, V::Phone>) return T::Phone;
+        if constexpr (std::is_same_v<K, V::Reference>) return T::Reference;
+        if constexpr (std::is_same_v<K, V::Totp>) return T::Totp;
+        if constexpr (std::is_same_v<K, V::Url>) return T::Url;
+        if constexpr (std::is_same_v<K, V::SshKey>) return T::SshKey;
+        // FormattedText, File, SsoLogin, ManagedApplication, Unrecognized.
+        return std::nullopt;
+      },
+      value.variant());
 }
 
 std::string date_text(const V::Date& date) {
