@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/tev-item-format/testing/fixture_files.h"
 #include "model/tev-item-format/testing/stored_item.h"
 #include "model/tev-model-item/duplicate.h"
 #include "model/tev-model-item/testing/json_text.h"

@@ -6,6 +6,7 @@
 
 #include "model/tev-item-format/core_vault_item.h"
 #include "model/tev-item-format/item.h"
+#include "model/tev-item-format/testing/fixture_files.h"
 #include "model/tev-item-format/testing/stored_item.h"
 #include "model/tev-item-format/testing/vault_keychain.h"
 #include "model/tev-model-item/testing/json_text.h"

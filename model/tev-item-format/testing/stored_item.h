@@ -4,17 +4,11 @@
 #ifndef TEV_MODEL_TEV_ITEM_FORMAT_TESTING_STORED_ITEM_H_
 #define TEV_MODEL_TEV_ITEM_FORMAT_TESTING_STORED_ITEM_H_
 
-#include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "foundation/tev-json/json_document.h"
 #include "model/tev-model-item/item.h"
@@ -50,28 +44,6 @@ inline std::optional<tev_model_item::Item> item_from_record(const tev_json::Json
   metadata.updated_at = time_member(record, "updatedAt");
   return tev_model_item::Item::from_stored_documents(metadata, std::make_shared<const tev_json::Json>(*overview),
                                                      std::make_shared<const tev_json::Json>(*details));
-}
-
-inline std::filesystem::path fixtures_dir() {
-  return std::filesystem::path(TEV_SOURCE_DIR) / "testing" / "item-fixtures";
-}
-
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Every fixture's file name and text, in name order.
-inline std::vector<std::pair<std::string, std::string>> fixture_texts() {
-  std::vector<std::pair<std::string, std::string>> out;
-  for (const auto& entry : std::filesystem::directory_iterator(fixtures_dir())) {
-    if (entry.path().extension() != ".json") continue;
-    out.emplace_back(entry.path().filename().string(), read_file(entry.path()));
-  }
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 }  // namespace tev_item_format::testing
