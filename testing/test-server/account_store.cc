@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <ctime>
 #include <mutex>
-#include <set>
 #include <utility>
 
 #include "testing/test-server/codec.h"
