@@ -35,6 +35,16 @@ class FileUploader {
 [[nodiscard]] tev::Result<tev_model_item::DocumentAttributes, Error> find_document_attributes(
     const FileAttributes& file, const std::vector<tev_model_item::DocumentAttributes>& uploaded);
 
+// A new item-model item from a host record, for encryption and upload: the
+// record repaired and validated (InvalidConfiguration), then converted with
+// zero times; files and the document take the matching `uploaded`
+// attributes (see find_document_attributes); a section holds its fields,
+// then its files; the built-in username and password become login fields
+// (Login) or the details' password (Password), with the password strength
+// written to the overview.
+[[nodiscard]] tev::Result<tev_model_item::Item, Error> into_internal(
+    Item item, std::vector<tev_model_item::DocumentAttributes> uploaded);
+
 // Whether the stored item holds what the host record shows only as
 // Unsupported or leaves out: formatted text, single sign-on, managed
 // application and unknown values, e-mails with a provider, dates that do not
