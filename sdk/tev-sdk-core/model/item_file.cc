@@ -1,6 +1,8 @@
 #include "sdk/tev-sdk-core/model/item_file.h"
 
 #include <array>
+#include <limits>
+#include <utility>
 
 namespace tev_sdk_core::model::item_file {
 
@@ -73,6 +75,22 @@ std::string Base64Error::message() const {
     case Kind::InvalidPadding: return "Invalid padding";
   }
   return {};
+}
+
+tev::Result<FileAttributes, std::string> FileAttributes::from_internal(
+    const tev_model_item::DocumentAttributes& attributes) {
+  if (!attributes.document_id.has_value()) return tev::Err(std::string("missing document ID"));
+  if (attributes.unencrypted_size > std::numeric_limits<std::uint32_t>::max()) {
+    return tev::Err(std::string("failed to convert to u32"));
+  }
+  return FileAttributes{attributes.file_name, *attributes.document_id,
+                        static_cast<std::uint32_t>(attributes.unencrypted_size)};
+}
+
+tev::Result<ItemFile, std::string> ItemFile::from_internal(const tev_model_item::DocumentAttributes& attributes,
+                                                           std::string section_id, std::string field_id) {
+  TEV_ASSIGN_OR_RETURN(FileAttributes converted, FileAttributes::from_internal(attributes));
+  return ItemFile{std::move(converted), std::move(section_id), std::move(field_id)};
 }
 
 tev::Result<Bytes, Base64Error> decode_canonical_base64(std::string_view text) {

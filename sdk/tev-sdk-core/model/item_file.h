@@ -14,6 +14,7 @@
 #include "foundation/tev-json/json_record.h"
 #include "foundation/tev-json/json_writer.h"
 #include "foundation/tev-uuid/uuid.h"
+#include "model/tev-model-item/document_attributes.h"
 
 namespace tev_sdk_core::model::item_file {
 
@@ -24,6 +25,12 @@ struct FileAttributes {
   tev_uuid::Uuid<tev_uuid::File> id;   // "id": the text as read, form not tested
   std::uint32_t size = 0;              // "size": bytes before encryption
 
+  // What hosts see of stored attributes: the name copied, the id shared,
+  // the unencrypted size. Fails with "missing document ID", then with
+  // "failed to convert to u32" for a size beyond 32 bits.
+  [[nodiscard]] static tev::Result<FileAttributes, std::string> from_internal(
+      const tev_model_item::DocumentAttributes& attributes);
+
   friend bool operator==(const FileAttributes&, const FileAttributes&) = default;
 };
 
@@ -31,6 +38,11 @@ struct ItemFile {
   FileAttributes attributes;  // "attributes"
   std::string section_id;     // "sectionId"
   std::string field_id;       // "fieldId"
+
+  // The file of stored attributes under the given section and field ids;
+  // fails as FileAttributes::from_internal does.
+  [[nodiscard]] static tev::Result<ItemFile, std::string> from_internal(
+      const tev_model_item::DocumentAttributes& attributes, std::string section_id, std::string field_id);
 
   friend bool operator==(const ItemFile&, const ItemFile&) = default;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <random>
 
 #include "foundation/tev-encoding/encoding.h"
@@ -136,6 +138,57 @@ TEST(ItemFile, ReadingAndWriting) {
       {R"(false)", "invalid type: boolean `false`, expected struct ItemFile"},
   };
   for (const Case& c : refusals) EXPECT_EQ(read_error<ItemFile>(c.json), c.expected) << c.json;
+}
+
+}  // namespace
+}  // namespace tev_sdk_core::model::item_file
+
+namespace tev_sdk_core::model::item_file {
+namespace {
+
+using testing::written;
+
+tev_model_item::DocumentAttributes stored_attributes(std::optional<const char*> id, std::uint64_t size) {
+  tev_model_item::DocumentAttributes a{
+      .file_name = "scan.pdf",
+      .nonce = tev_crypto_nonce::DecryptionNonce::try_from(std::vector<std::uint8_t>(12, 7)).value()};
+  if (id) a.document_id = tev_uuid::Uuid<tev_uuid::File>(*id);
+  a.unencrypted_size = size;
+  a.encrypted_size = size + 100;
+  a.integrity_hash = {1, 2, 3};
+  return a;
+}
+
+TEST(FileAttributes, FromStoredAttributes) {
+  const auto largest = FileAttributes::from_internal(stored_attributes("doc1", 4294967295u));
+  ASSERT_TRUE(largest.has_value());
+  EXPECT_EQ(largest.value(), (FileAttributes{"scan.pdf", tev_uuid::Uuid<tev_uuid::File>("doc1"), 4294967295u}));
+
+  struct Refusal {
+    std::optional<const char*> id;
+    std::uint64_t size;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {std::nullopt, 10, "missing document ID"},
+      {std::nullopt, 4294967296u, "missing document ID"},  // the id is checked first
+      {"doc1", 4294967296u, "failed to convert to u32"},
+      {"doc1", std::numeric_limits<std::uint64_t>::max(), "failed to convert to u32"},
+  };
+  for (const Refusal& r : refusals) {
+    const auto converted = FileAttributes::from_internal(stored_attributes(r.id, r.size));
+    ASSERT_FALSE(converted.has_value()) << r.message;
+    EXPECT_EQ(converted.error(), r.message);
+  }
+}
+
+TEST(ItemFile, FromStoredAttributesKeepsTheIdsOrFails) {
+  const auto file = ItemFile::from_internal(stored_attributes("doc1", 7), "sec", "fld");
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(written(file.value()), R"({"attributes":{"name":"scan.pdf","id":"doc1","size":7},"sectionId":"sec","fieldId":"fld"})");
+  const auto failed = ItemFile::from_internal(stored_attributes(std::nullopt, 7), "sec", "fld");
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error(), "missing document ID");
 }
 
 }  // namespace

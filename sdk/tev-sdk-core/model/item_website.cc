@@ -27,6 +27,16 @@ tev::Result<AutofillBehavior, tev_json::Error> read_json(tev_json::Deserializer&
   return internal::read_spelled<AutofillBehavior>(d, "AutofillBehavior", kSpellings);
 }
 
+Website Website::from_internal(tev_model_item::ItemUrl entry) {
+  AutofillBehavior behavior = AutofillBehavior::AnywhereOnWebsite;
+  switch (entry.mode) {
+    case tev_model_item::UrlMode::Default: behavior = AutofillBehavior::AnywhereOnWebsite; break;
+    case tev_model_item::UrlMode::Host: behavior = AutofillBehavior::ExactDomain; break;
+    case tev_model_item::UrlMode::Never: behavior = AutofillBehavior::Never; break;
+  }
+  return Website{std::move(entry.url), std::move(entry.label), behavior};
+}
+
 void write_json(tev_json::Writer& w, AutofillBehavior behavior) { w.string(spelling(behavior)); }
 
 tev::Result<Website, tev_json::Error> read_json(tev_json::Deserializer& d, tev_json::Tag<Website>) {

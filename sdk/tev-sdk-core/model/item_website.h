@@ -9,6 +9,7 @@
 #include "foundation/tev-base/result.h"
 #include "foundation/tev-json/json_record.h"
 #include "foundation/tev-json/json_writer.h"
+#include "model/tev-model-item/item_overview.h"
 
 namespace tev_sdk_core::model::item_website {
 
@@ -30,6 +31,10 @@ struct Website {
   std::string url;    // "url": as stored, its form is not tested
   std::string label;  // "label"
   AutofillBehavior autofill_behavior = AutofillBehavior::AnywhereOnWebsite;  // "autofillBehavior"
+
+  // The website of a stored URL entry: its texts moved over, its mode mapped
+  // one to one (default, exact host, never); the stored object is dropped.
+  static Website from_internal(tev_model_item::ItemUrl entry);
 
   friend bool operator==(const Website&, const Website&) = default;
 };

@@ -88,3 +88,27 @@ TEST(AutofillBehavior, OwnReaderIsStrict) {
 
 }  // namespace
 }  // namespace tev_sdk_core::model
+
+namespace tev_sdk_core::model {
+namespace {
+
+TEST(Website, FromStoredUrlEntryMapsEveryMode) {
+  struct ModeCase {
+    tev_model_item::UrlMode mode;
+    item_website::AutofillBehavior behavior;
+  };
+  const ModeCase cases[] = {
+      {tev_model_item::UrlMode::Default, item_website::AutofillBehavior::AnywhereOnWebsite},
+      {tev_model_item::UrlMode::Host, item_website::AutofillBehavior::ExactDomain},
+      {tev_model_item::UrlMode::Never, item_website::AutofillBehavior::Never},
+  };
+  for (const ModeCase& c : cases) {
+    tev_model_item::ItemUrl entry{"https://a.example/x", "home", c.mode, {}};
+    const item_website::Website site = item_website::Website::from_internal(std::move(entry));
+    EXPECT_EQ(site, (item_website::Website{"https://a.example/x", "home", c.behavior}));
+  }
+  EXPECT_EQ(item_website::Website::from_internal({}), item_website::Website{});
+}
+
+}  // namespace
+}  // namespace tev_sdk_core::model

@@ -1,0 +1,57 @@
+// Items between the host-facing record and the item model: the attributes
+// of uploaded files matched back to the host's file records, the check for
+// stored content hosts cannot see, and the seam through which item creation
+// uploads files.
+#ifndef TEV_SDK_TEV_SDK_CORE_MODEL_ITEM_CONVERSION_H_
+#define TEV_SDK_TEV_SDK_CORE_MODEL_ITEM_CONVERSION_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/tev-async/task.h"
+#include "foundation/tev-base/result.h"
+#include "model/tev-model-item/document_attributes.h"
+#include "model/tev-model-item/item.h"
+#include "sdk/tev-sdk-core/error.h"
+#include "sdk/tev-sdk-core/model/item.h"
+#include "sdk/tev-sdk-decrypted-item-api/error.h"
+
+namespace tev_sdk_core::model::item {
+
+using UploadResult = tev::Result<tev_model_item::DocumentAttributes, tev_sdk_decrypted_item_api::Error>;
+
+// Uploads one file's content and gives the attributes of the stored file.
+// Item creation calls it once per file, one call at a time.
+class FileUploader {
+ public:
+  virtual ~FileUploader() = default;
+  virtual tev_async::Task<UploadResult> upload_file(std::string name, std::vector<std::uint8_t> content) = 0;
+};
+
+// A copy of the first uploaded attributes with the same document id (by
+// text), unencrypted size and file name as `file`; else Internal "the
+// document attributes was not created correctly".
+[[nodiscard]] tev::Result<tev_model_item::DocumentAttributes, Error> find_document_attributes(
+    const FileAttributes& file, const std::vector<tev_model_item::DocumentAttributes>& uploaded);
+
+// A new item-model item from a host record, for encryption and upload: the
+// record repaired and validated (InvalidConfiguration), then converted with
+// zero times; files and the document take the matching `uploaded`
+// attributes (see find_document_attributes); a section holds its fields,
+// then its files; the built-in username and password become login fields
+// (Login) or the details' password (Password), with the password strength
+// written to the overview.
+[[nodiscard]] tev::Result<tev_model_item::Item, Error> into_internal(
+    Item item, std::vector<tev_model_item::DocumentAttributes> uploaded);
+
+// Whether the stored item holds what the host record shows only as
+// Unsupported or leaves out: formatted text, single sign-on, managed
+// application and unknown values, e-mails with a provider, dates that do not
+// decode, and login fields designated neither "username" nor "password".
+// Such an item may not be replaced from a host record, which would drop them.
+bool item_has_unsupported_fields(const tev_model_item::Item& item);
+
+}  // namespace tev_sdk_core::model::item
+
+#endif  // TEV_SDK_TEV_SDK_CORE_MODEL_ITEM_CONVERSION_H_
