@@ -14,6 +14,7 @@
 #include "model/tev-model-item/item_overview.h"
 #include "model/tev-model-item/json/overview_keys.h"
 #include "model/tev-model-item/json/sections.h"
+#include "testing/tev-item-tool/share_commands.h"
 
 namespace tev_item_tool {
 
@@ -93,6 +94,7 @@ constexpr Command kCommands[] = {
     {"details", 0, details},
     {"details-fresh", 0, details_fresh},
     {"overview", 1, overview},
+    {"recipient", 1, recipient_command},
 };
 
 std::string usage() {
