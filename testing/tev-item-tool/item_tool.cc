@@ -95,6 +95,7 @@ constexpr Command kCommands[] = {
     {"details-fresh", 0, details_fresh},
     {"overview", 1, overview},
     {"recipient", 1, recipient_command},
+    {"vault-attributes", 0, vault_attributes_command},
 };
 
 std::string usage() {

@@ -14,7 +14,7 @@
 //   details-fresh  the same, saved into an empty object
 //   overview ITEM_ID  stdin an overview object; loaded and saved onto a copy
 //                of itself with every overview writer (the loaded subtitle kept)
-//   recipient TYPES   see share_commands.h
+//   recipient TYPES, vault-attributes   see share_commands.h
 #ifndef TEV_TESTING_TEV_ITEM_TOOL_ITEM_TOOL_H_
 #define TEV_TESTING_TEV_ITEM_TOOL_ITEM_TOOL_H_
 

@@ -2,6 +2,7 @@
 
 #include "foundation/tev-json/json_writer.h"
 #include "model/tev-item-share-validation/share_recipient.h"
+#include "model/tev-model-vault/vault_attributes.h"
 #include "vq/tev-vq-types/item_share.h"
 
 namespace tev_item_tool {
@@ -37,6 +38,15 @@ tev::Result<std::string, std::string> recipient_command(const std::vector<std::s
   auto recipient = tev_item_share_validation::to_item_share_recipient(std::string(input), types);
   if (!recipient.has_value()) return tev::Err(std::string(display_text(recipient.error())));
   auto text = tev_json::to_json_string(recipient.value());
+  if (!text.has_value()) return tev::Err(text.error().display());
+  return std::move(text).value();
+}
+
+tev::Result<std::string, std::string> vault_attributes_command(const std::vector<std::string>&,
+                                                               std::string_view input) {
+  auto attributes = tev_json::from_text<tev_model_vault::VaultAttributes>(input);
+  if (!attributes.has_value()) return tev::Err(attributes.error().display());
+  auto text = tev_json::to_json_string(attributes.value());
   if (!text.has_value()) return tev::Err(text.error().display());
   return std::move(text).value();
 }

@@ -32,5 +32,15 @@ TEST(ItemTool, RecipientWritesTheServerRecord) {
   EXPECT_EQ(run_tool({"recipient"}, "ann@example.com").exit_code, 2);
 }
 
+TEST(ItemTool, VaultAttributesAreWrittenBack) {
+  const ToolResult kept = run_tool({"vault-attributes"}, R"( {"x":[1],"type":"U","name":"t"} )");
+  EXPECT_EQ(kept.exit_code, 0);
+  EXPECT_EQ(kept.out, R"({"uuid":null,"name":"t","desc":null,"type":"U","avatar":null,"color":null,"x":[1]})"
+                      "\n");
+  const ToolResult missing = run_tool({"vault-attributes"}, R"({"name":"x"})");
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err, "missing field `type` at line 1 column 12\n");
+}
+
 }  // namespace
 }  // namespace tev_item_tool
