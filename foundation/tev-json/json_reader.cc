@@ -710,6 +710,7 @@ TextDeserializer::TextDeserializer(std::string_view text) : impl_(std::make_uniq
 TextDeserializer::~TextDeserializer() = default;
 
 Position TextDeserializer::position() const { return impl_->position(); }
+std::size_t TextDeserializer::offset() const { return impl_->index; }
 
 tev::Result<Peek, Error> TextDeserializer::peek() {
   TEV_TRY(impl_->value_prefix());

@@ -147,8 +147,10 @@ class TextDeserializer final : public Deserializer {
   // "trailing characters" unless only whitespace remains.
   [[nodiscard]] tev::Result<void, Error> finish();
 
-  // Line and column of the last byte read.
+  // Line and column of the last byte read (counted from the start: linear).
   Position position() const;
+  // Number of bytes read so far, the offset of the next byte (constant time).
+  std::size_t offset() const;
 
  private:
   struct Impl;

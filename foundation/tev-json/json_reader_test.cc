@@ -231,3 +231,24 @@ TEST(JsonReader, SkippedValuesAreCheckedForFormOnly) {
 
 }  // namespace
 }  // namespace tev_json
+
+namespace tev_json {
+namespace {
+
+TEST(JsonReader, OffsetIsTheNextByteToRead) {
+  const std::string_view text = "{\n\t\"ab\": [1, \"x\"],\n\t\"c\\u0064\": null}";
+  TextDeserializer d(text);
+  EXPECT_EQ(d.offset(), 0u);
+  ASSERT_TRUE(d.enter_object());
+  auto key = d.next_key();
+  ASSERT_TRUE(key && *key == std::optional<std::string>("ab"));
+  EXPECT_EQ(text.substr(0, d.offset()), "{\n\t\"ab\"");
+  ASSERT_TRUE(d.skip());
+  key = d.next_key();
+  ASSERT_TRUE(key && *key == std::optional<std::string>("cd"));
+  // An escaped key: the offset still follows its closing quote in the text.
+  EXPECT_EQ(text.substr(0, d.offset()), "{\n\t\"ab\": [1, \"x\"],\n\t\"c\\u0064\"");
+}
+
+}  // namespace
+}  // namespace tev_json

@@ -1,15 +1,19 @@
-"""Demo of the operations that need no client: generates a password of each
-kind and validates a good and a bad secret reference through invoke_sync,
-printing the JSON sent and the JSON received.
+"""Demo of the library: generates a password of each kind and validates a
+good and a bad secret reference through invoke_sync, printing the JSON sent
+and the JSON received; given the test server's program, it then starts it,
+signs a client in to it, releases the client and stops the server.
 
-    python3 hosts/python/demo.py build/release/ffi/tev-ffi-core/libtev_sdk_core.so
+    python3 hosts/python/demo.py build/release/ffi/tev-ffi-core/libtev_sdk_core.so \
+        [build/release/testing/test-server/tev-test-server]
 
-Exits non-zero only when the library cannot be loaded; an operation that
-fails prints its error and the demo goes on.
+Exits non-zero when the library cannot be loaded or the sign-in fails; an
+operation that fails prints its error and the demo goes on.
 """
 
+import asyncio
 import json
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -70,16 +74,65 @@ def describe_error(message):
     return message
 
 
-def main(argv):
-    if len(argv) != 2:
-        print(f"usage: {argv[0]} <path of libtev_sdk_core.so>", file=sys.stderr)
-        return 2
+def client_config(token):
+    """The configuration of the demo's client."""
+    return json.dumps({
+        "serviceAccountToken": token, "programmingLanguage": "Python", "sdkVersion": "0.1.0",
+        "integrationName": "Demo", "integrationVersion": "1.0", "requestLibraryName": "ctypes",
+        "requestLibraryVersion": "1", "os": "linux", "osVersion": "6.1", "architecture": "x86_64",
+    })
+
+
+def start_test_server(path):
+    """The running server and its start line. Its CA is trusted through
+    SSL_CERT_FILE, which the library reads when its transport is made (at the
+    first call), so this runs before any call."""
+    server = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    start = json.loads(server.stdout.readline())
+    os.environ["SSL_CERT_FILE"] = start["caFile"]
+    return server, start
+
+
+def stop_test_server(server):
+    server.stdin.close()
+    server.wait(timeout=30)
+    server.stdout.close()
+
+
+def sign_in(lib, start):
+    """Signs in, prints the client, releases it; True on success."""
+    print()
+    print(f"== sign in to the test server at {start['origin']}")
     try:
-        lib = tev_sdk.load_library(argv[1])
+        client_id = asyncio.run(lib.init_client(client_config(start["serviceAccountToken"])))
+    except tev_sdk.SdkError as error:
+        print(f"error:    {describe_error(error.msg)}")
+        return False
+    print(f"signed in to {start['origin']} as client {client_id}")
+    lib.release_client(client_id)
+    print(f"released client {client_id}")
+    return True
+
+
+def main(argv):
+    if len(argv) not in (2, 3):
+        print(f"usage: {argv[0]} <path of libtev_sdk_core.so> [<path of tev-test-server>]", file=sys.stderr)
+        return 2
+    server, start = start_test_server(argv[2]) if len(argv) == 3 else (None, None)
+    try:
+        return run_demo(argv[1], start)
+    finally:
+        if server is not None:
+            stop_test_server(server)
+
+
+def run_demo(path, start):
+    try:
+        lib = tev_sdk.load_library(path)
     except (OSError, AttributeError, tev_sdk.ContractError) as error:
-        print(f"cannot load {argv[1]}: {error}", file=sys.stderr)
+        print(f"cannot load {path}: {error}", file=sys.stderr)
         return 1
-    print(f"loaded {argv[1]} (contract version {tev_sdk.CONTRACT_VERSION})")
+    print(f"loaded {path} (contract version {tev_sdk.CONTRACT_VERSION})")
     failures = 0
     for title, text in INVOCATIONS:
         print()
@@ -97,6 +150,8 @@ def main(argv):
     print()
     print(f"{len(INVOCATIONS) - failures} of {len(INVOCATIONS)} invocations succeeded "
           "(the bad reference is expected to fail)")
+    if start is not None and not sign_in(lib, start):
+        return 1
     return 0
 
 

@@ -13,6 +13,14 @@
 
 #include "foundation/tev-base/source_location.h"
 #include "foundation/tev-log/loggable.h"
+#include "sdk/tev-sdk-decrypted-item-api/operation_context.h"
+
+namespace tev_sdk_vq_client {
+class Error;
+}  // namespace tev_sdk_vq_client
+namespace tev_vq_patch_item_failure_reason {
+class PatchItemFailedReason;
+}  // namespace tev_vq_patch_item_failure_reason
 
 namespace tev_sdk_decrypted_item_api {
 
@@ -71,6 +79,15 @@ std::string_view error_kind_name(ErrorKind kind);
 
 class Error {
  public:
+  // A failed server request: the server connection's kind picks the kind (not
+  // found by operation; the operation phrase for conflict, refusal, timeout
+  // and rate limiting; "failed to authenticate" for a 401 that outlived the
+  // refresh; the server error's own text for the bad-token, request-library
+  // and internal kinds). Defined in conversions.cc.
+  static Error from_vq_client_error(tev_sdk_vq_client::Error error, OperationContext context);
+  // An item the server refused in a patch fails the whole patch with this.
+  static Error from_patch_failure(const tev_vq_patch_item_failure_reason::PatchItemFailedReason& reason);
+
   static Error rate_limited(std::string operation_phrase) { return Error(ErrorKind::RateLimited, std::move(operation_phrase)); }
   static Error item_update_failed(PatchItemFailedReason reason) {
     Error e(ErrorKind::ItemUpdateFailed, {});

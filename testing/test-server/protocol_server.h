@@ -72,6 +72,8 @@ struct SignedReply {
   std::string body;
   bool seal = true;  // sealed under the session key, else sent as it is
   HeaderList headers;
+  // Announce the whole body but send only this many bytes, then close.
+  std::optional<std::size_t> truncate_after;
 };
 
 class ProtocolServer {

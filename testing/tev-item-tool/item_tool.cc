@@ -15,6 +15,7 @@
 #include "model/tev-model-item/json/overview_keys.h"
 #include "model/tev-model-item/json/sections.h"
 #include "testing/tev-item-tool/share_commands.h"
+#include "testing/tev-item-tool/format_commands.h"
 
 namespace tev_item_tool {
 
@@ -96,6 +97,9 @@ constexpr Command kCommands[] = {
     {"overview", 1, overview},
     {"recipient", 1, recipient_command},
     {"vault-attributes", 0, vault_attributes_command},
+    {"subtitle", 0, format_commands::subtitle},
+    {"address", 0, format_commands::address},
+    {"month-year", 2, format_commands::month_year},
 };
 
 std::string usage() {

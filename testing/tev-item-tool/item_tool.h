@@ -15,6 +15,7 @@
 //   overview ITEM_ID  stdin an overview object; loaded and saved onto a copy
 //                of itself with every overview writer (the loaded subtitle kept)
 //   recipient TYPES, vault-attributes   see share_commands.h
+//   subtitle, address, month-year MONTH YEAR   see format_commands.h
 #ifndef TEV_TESTING_TEV_ITEM_TOOL_ITEM_TOOL_H_
 #define TEV_TESTING_TEV_ITEM_TOOL_ITEM_TOOL_H_
 

@@ -119,11 +119,16 @@ class ShippedLibraryTest(unittest.TestCase):
             with self.subTest(text=text), self.assertRaises(tev_sdk.SdkError) as failed:
                 asyncio.run(self.lib.init_client(text))
             self.assertEqual(failed.exception.msg, message)
-        # A configuration that passes reaches client creation, which then reads the token ("{}": no credentials).
+        # A configuration that passes reaches client creation, which reads the token ("{}" is no credentials).
+        unreadable = json.dumps({
+            "name": "ServiceAccountTokenParsing",
+            "message": "invalid service account token, please make sure you provide a valid service account token "
+                       "as parameter:  service account deserialization failed, please create another token"},
+            separators=(",", ":"))
         for text in (json.dumps(valid), json.dumps(list(valid.values())), with_(extra={"deep": [1, {"a": None}]})):
             with self.subTest(text=text), self.assertRaises(tev_sdk.SdkError) as failed:
                 asyncio.run(self.lib.init_client(text))
-            self.assertEqual(json.loads(failed.exception.msg)["name"], "ServiceAccountTokenParsing")
+            self.assertEqual(failed.exception.msg, unreadable)
 
     def test_invalid_utf8_is_an_unreadable_argument(self):
         status = ffi.TevCallStatus()

@@ -233,14 +233,16 @@ bool same_text_value(const Json* stored_field, std::string_view text) {
   return stored_field != nullptr && section_field_value_str(*stored_field) == text;
 }
 
+// `unusable_value` is the reader's test of the stored "v".
 void save_alert(Json& attributes, const std::optional<ExpiryAlertTime>& alert, bool has_value, const Json* stored_field,
-                KeepUnread keep) {
+                bool (*unusable_value)(const Json&), KeepUnread keep) {
   if (alert.has_value()) {
     save_expiry_attribute_alert(attributes, MaybeExpiryAlertTime::known(*alert));
     return;
   }
   // Kept: an alert that does not read, and any alert of a stored value that did not read.
-  const bool stored_value_unread = !has_value && stored_field != nullptr && tev_json::get_member(*stored_field, "v") != nullptr;
+  const Json* stored_v = stored_field != nullptr ? tev_json::get_member(*stored_field, "v") : nullptr;
+  const bool stored_value_unread = !has_value && stored_v != nullptr && unusable_value(*stored_v);
   if (keep.keeps(attributes, "alertAt", true, [&](const Json& m) {
         return stored_value_unread || !MaybeExpiryAlertTime::try_from_json(tev_json::to_value(m)).is_known();
       })) {
@@ -386,10 +388,11 @@ void save_section_field_value(Json& field, const SectionFieldValue& value, KeepU
 void save_section_field_value_attribute(Json& attributes, const SectionFieldValue& value, const Json* stored_field,
                                         KeepUnread keep) {
   if (const auto* date = value.get_if<V::Date>()) {
-    save_alert(attributes, date->date ? date->date->alert_at : std::nullopt, date->date.has_value(), stored_field, keep);
+    save_alert(attributes, date->date ? date->date->alert_at : std::nullopt, date->date.has_value(), stored_field,
+               unusable_date, keep);
   } else if (const auto* month_year = value.get_if<V::MonthYear>()) {
     save_alert(attributes, month_year->month_year ? month_year->month_year->alert_at : std::nullopt,
-               month_year->month_year.has_value(), stored_field, keep);
+               month_year->month_year.has_value(), stored_field, unusable_month_year, keep);
   } else if (const auto* email = value.get_if<V::Email>()) {
     if (email->provider.has_value()) {
       Json& provider = child_object(attributes, "provider");

@@ -196,6 +196,10 @@ TEST(ModelSectionFields, StructuredValues) {
       head + R"("k":"email","v":"a@b","a":{"provider":{"type":"Fastmail"}}})",
       [](SectionField& f) { f.value = V::Email{"c@d", std::nullopt}; });
   EXPECT_EQ(edited.onto_copy, head + R"("k":"email","v":"c@d"})");
+  // A date the host cleared loses its alert with it; one that did not read keeps both.
+  const FieldRoundTrip cleared = round_trip(head + R"("k":"date","v":5,"a":{"alertAt":["oneDay",86400]}})",
+                                            [](SectionField& f) { f.value = V::Date{std::nullopt}; });
+  EXPECT_EQ(cleared.onto_copy, head + R"("k":"date"})");
   const auto month = load_section_field(parse(head + R"("k":"monthYear","v":512})"));
   EXPECT_EQ(month->value.get_if<V::MonthYear>()->month_year->value, MonthYear::from_year_month(2005, 12));
 }

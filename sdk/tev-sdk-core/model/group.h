@@ -12,6 +12,7 @@
 #include "foundation/tev-json/json_record.h"
 #include "foundation/tev-json/json_writer.h"
 #include "sdk/tev-sdk-core/model/vault.h"
+#include "sdk/tev-sdk-vq-client/routes/reading_api.h"
 #include "vq/tev-vq-types/group.h"
 
 namespace tev_sdk_core::model::group {
@@ -53,6 +54,9 @@ void write_json(tev_json::Writer& w, const Group& group);
 // Read only.
 struct GroupGetParams {
   std::optional<bool> vault_permissions;  // "vaultPermissions"
+  // The group read's attributes: [vault-access] when vault permissions are
+  // asked for, else none.
+  std::vector<tev_sdk_vq_client::routes::GroupAttribute> to_vq_attrs() const;
   friend bool operator==(const GroupGetParams&, const GroupGetParams&) = default;
 };
 tev::Result<GroupGetParams, tev_json::Error> read_json(tev_json::Deserializer& d, tev_json::Tag<GroupGetParams>);

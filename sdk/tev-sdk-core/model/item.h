@@ -48,6 +48,17 @@ struct Item {
   tev_time::Rfc3339Timestamp created_at;      // "createdAt": the offset read is kept
   tev_time::Rfc3339Timestamp updated_at;      // "updatedAt"
 
+  // Validation and repair (item_validation.cc).
+
+  // Every problem of the item, by the item validator's checks.
+  tev::Result<void, tev_sdk_errors::ValidationErrors> validate() const;
+  // The item with every custom field that has no section put in a section
+  // (see ensure_custom_fields_in_section); everything else kept.
+  Item repaired() &&;
+  // This item, submitted to replace `stored`, may not change the category;
+  // nothing else is compared.
+  tev::Result<void, tev_sdk_errors::ValidationErrors> validate_item_changes(const Item& stored) const;
+
   friend bool operator==(const Item&, const Item&) = default;
 };
 
@@ -64,6 +75,11 @@ struct ItemCreateParams {
   std::optional<std::vector<FileCreateParams>> files;  // "files"
   std::optional<DocumentCreateParams> document;       // "document"
 
+  // The same checks as Item::validate (absent lists are empty ones).
+  tev::Result<void, tev_sdk_errors::ValidationErrors> validate() const;
+  // As Item::repaired; afterwards "fields" and "sections" are present.
+  ItemCreateParams repaired() &&;
+
   friend bool operator==(const ItemCreateParams&, const ItemCreateParams&) = default;
 };
 
@@ -73,6 +89,18 @@ tev::Result<ItemCreateParams, tev_json::Error> read_json(tev_json::Deserializer&
 // All fourteen keys in declaration order; never fails for a valid item (the
 // timestamps are always writable).
 void write_json(tev_json::Writer& w, const Item& item);
+
+struct FieldsInSections {
+  std::vector<ItemField> fields;
+  std::vector<ItemSection> sections;
+};
+
+// Copies of the fields and sections in which every field without a section
+// that is not built in (username of a Login, password of a Login or
+// Password item) is put in the section with the empty id, which is appended
+// (empty id and title) unless it exists.
+FieldsInSections ensure_custom_fields_in_section(const std::vector<ItemField>& fields,
+                                                 const std::vector<ItemSection>& sections, ItemCategory category);
 
 inline constexpr std::string_view kInvalidIdMessage = "the provided ID is not in a valid format";
 

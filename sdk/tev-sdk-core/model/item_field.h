@@ -12,6 +12,8 @@
 #include "foundation/tev-base/result.h"
 #include "foundation/tev-json/json_record.h"
 #include "foundation/tev-json/json_writer.h"
+#include "model/tev-model-item/item_details.h"
+#include "sdk/tev-sdk-core/error.h"
 #include "sdk/tev-sdk-core/model/ssh_key.h"
 
 namespace tev_sdk_core::model::item_field {
@@ -95,6 +97,30 @@ struct ItemField {
   ItemFieldType field_type = ItemFieldType::Text;  // "fieldType"
   std::string value;                       // "value"
   std::optional<ItemFieldDetails> details;  // "details"
+
+  // Conversions to and from the item model (item_field_conversion.cc).
+
+  // A fresh section field: the value parsed by the field type (dates,
+  // month-years and addresses by their parsers, failing with
+  // InvalidConfiguration; SSH keys described, failing with
+  // ParsingPrivateKey, and guarded); card numbers and one-time passwords
+  // get their id prefixes "ccnum" and "TOTP".
+  tev::Result<tev_model_item::SectionField, Error> to_internal_section_field() const;
+  // The host field of a section field in `section_id`, with its value text
+  // and derived details (current one-time code, SSH key attributes, address
+  // parts). Kinds hosts cannot see become Unsupported fields without a
+  // section; File values give none (they are the item's files).
+  static std::optional<ItemField> from_internal_section_field(const tev_model_item::SectionField& field,
+                                                              std::optional<std::string> section_id);
+  // The built-in username or password of a login field, by its designation;
+  // any other login field is Unsupported.
+  static ItemField from_login_field(const tev_model_item::LoginField& field);
+  // The built-in "password" field (Concealed).
+  static ItemField from_password_string(std::string password);
+  tev_model_item::LoginField to_password_login_field() const;
+  tev_model_item::LoginField to_username_login_field() const;
+  // A placeholder for content hosts cannot see: no section, empty value.
+  static ItemField new_unsupported(std::string id, std::string title);
 
   friend bool operator==(const ItemField&, const ItemField&) = default;
 };

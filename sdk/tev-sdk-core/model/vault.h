@@ -12,6 +12,7 @@
 #include "foundation/tev-base/result.h"
 #include "foundation/tev-json/json_record.h"
 #include "foundation/tev-json/json_writer.h"
+#include "sdk/tev-sdk-vq-client/routes/reading_api.h"
 #include "foundation/tev-time/rfc3339.h"
 #include "foundation/tev-uuid/uuid.h"
 #include "sdk/tev-sdk-core/error.h"
@@ -94,6 +95,9 @@ struct VaultListParams {
 };
 struct VaultGetParams {
   std::optional<bool> accessors;  // "accessors"
+  // The vault read's attributes beyond combined access: [accessors] when
+  // accessors are asked for, else none.
+  std::vector<tev_sdk_vq_client::routes::VaultMetadataAttribute> into_vault_get_params() const;
   friend bool operator==(const VaultGetParams&, const VaultGetParams&) = default;
 };
 struct VaultCreateParams {

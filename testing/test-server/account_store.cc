@@ -1,0 +1,499 @@
+#include "testing/test-server/account_store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "testing/test-server/codec.h"
+#include "testing/test-server/server_crypto.h"
+
+namespace tev_test_server {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string rfc3339(std::int64_t offset_seconds) {
+  const std::time_t t = std::time(nullptr) + offset_seconds;
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return text;
+}
+
+// The query's value for `key`, or none.
+std::optional<std::string> query_value(const std::string& query, const std::string& key) {
+  std::size_t start = 0;
+  while (start <= query.size()) {
+    std::size_t end = query.find('&', start);
+    if (end == std::string::npos) end = query.size();
+    const std::string pair = query.substr(start, end - start);
+    const std::size_t eq = pair.find('=');
+    if (pair.substr(0, eq) == key) return eq == std::string::npos ? "" : pair.substr(eq + 1);
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> split_commas(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+SignedReply json_ok(const Json& body) { return SignedReply{200, body.dump()}; }
+SignedReply success() { return SignedReply{200, R"({"success":1})", /*seal=*/false}; }
+SignedReply not_found() { return SignedReply{404, R"({"reason":"not found"})", /*seal=*/false}; }
+SignedReply conflict() { return SignedReply{409, R"({"reason":"conflict"})", /*seal=*/false}; }
+SignedReply bad_request() { return SignedReply{400, R"({"reason":"bad request"})", /*seal=*/false}; }
+
+}  // namespace
+
+struct AccountStore::Impl {
+  ProtocolServer& server;
+  std::string account_uuid = random_short_id();
+  std::string user_uuid;
+
+  mutable std::mutex mu;  // guards everything below
+  std::vector<StoredGroup> groups;
+  std::vector<StoredVault> vaults;  // in the order the server lists them
+  std::map<std::string, StoredFile> files;
+  std::vector<std::string> keysets;
+  std::string share_policy =
+      R"({"allowedTypes":["A","P"],"allowedRecipientTypes":["E","D"],"maxExpiry":2592000,"defaultExpiry":86400,)"
+      R"("files":{"maxSize":0}})";
+  std::vector<std::string> rejected_recipients;
+  std::map<std::pair<StoreRoute, std::size_t>, StoreFault> faults;
+  std::map<StoreRoute, std::size_t> call_counts;
+  std::vector<StoreCall> calls;
+
+  explicit Impl(ProtocolServer& s) : server(s), user_uuid(s.account().user_uuid) {}
+
+  StoredVault* find_vault(const std::string& uuid) {
+    auto it = std::find_if(vaults.begin(), vaults.end(), [&](const StoredVault& v) { return v.uuid == uuid; });
+    return it == vaults.end() ? nullptr : &*it;
+  }
+  StoredGroup* find_group(const std::string& uuid) {
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const StoredGroup& g) { return g.uuid == uuid; });
+    return it == groups.end() ? nullptr : &*it;
+  }
+
+  Json vault_record(const StoredVault& v, const std::vector<std::string>& attrs) const {
+    const auto asks = [&](const char* word) { return std::find(attrs.begin(), attrs.end(), word) != attrs.end(); };
+    std::int64_t active = 0;
+    for (const auto& [id, record] : v.items) active += Json::parse(record).value("trashed", "") == "" ? 1 : 0;
+    Json out = {{"uuid", v.uuid},
+                {"type", v.type},
+                {"createdAt", rfc3339(v.created_offset)},
+                {"updatedAt", rfc3339(v.updated_offset)},
+                {"attrVersion", v.attr_version},
+                {"contentVersion", v.content_version},
+                {"encAttrs", Json::parse(v.enc_attrs_json)},
+                {"activeItemCount", active},
+                {"clientAccess", 3}};
+    if (asks("combined-access") && v.combined_access_json) out["combinedAccess"] = Json::parse(*v.combined_access_json);
+    if (asks("accessors")) out["access"] = Json::parse(v.access_json);
+    return out;
+  }
+
+  Json group_record(const StoredGroup& g, const std::vector<std::string>& attrs) const {
+    const auto asks = [&](const char* word) { return std::find(attrs.begin(), attrs.end(), word) != attrs.end(); };
+    Json out = {{"uuid", g.uuid},
+                {"type", g.type},
+                {"name", g.name},
+                {"description", ""},
+                {"createdAt", rfc3339(-86400)},
+                {"updatedAt", rfc3339(-3600)},
+                {"activeKeysetUuid", g.uuid + "-ks"},
+                {"attrVersion", 1},
+                {"state", "A"},
+                {"permissions", g.acl_above_32_bits ? (std::uint64_t{1} << 32) + 7 : std::uint64_t{7}}};
+    if (asks("pubkey") && g.pub_key_json) out["pubKey"] = Json::parse(*g.pub_key_json);
+    if (asks("vault-access") && g.vault_access_json) out["vaultAccess"] = Json::parse(*g.vault_access_json);
+    return out;
+  }
+
+  Json account_record() const {
+    Json groups_json = Json::array();
+    for (const StoredGroup& g : groups) groups_json.push_back(group_record(g, {}));
+    return {{"uuid", account_uuid},
+            {"avatar", ""},
+            {"name", "Test Account"},
+            {"state", "A"},
+            {"type", "B"},
+            {"attrVersion", 1},
+            {"baseAttachmentURL", server.origin() + "/attachments/"},
+            {"baseAvatarURL", server.origin() + "/avatars/"},
+            {"createdAt", rfc3339(-30 * 86400)},
+            {"me",
+             {{"uuid", user_uuid},
+              {"email", server.account().email},
+              {"name", "Service Account"},
+              {"state", "A"},
+              {"attrVersion", 1},
+              {"avatar", ""},
+              {"createdAt", rfc3339(-30 * 86400)},
+              {"preferences", 0},
+              {"type", "S"}}},
+            {"groups", groups_json}};
+  }
+
+  // Answers one call: counts it, logs it, applies a scripted fault or runs the route.
+  SignedReply answer(StoreRoute route, const SignedRequest& r, const std::function<SignedReply()>& run) {
+    std::optional<StoreFault> fault;
+    {
+      std::lock_guard lock(mu);
+      const std::size_t n = ++call_counts[route];
+      calls.push_back(StoreCall{route, r.request.method, r.request.target, r.plaintext, n});
+      auto it = faults.find({route, n});
+      if (it != faults.end()) fault = it->second;
+    }
+    if (!fault) return run();
+    switch (fault->kind) {
+      case StoreFault::Kind::Status:
+        return SignedReply{fault->status, R"({"reason":"scripted"})", /*seal=*/false};
+      case StoreFault::Kind::Malformed:
+        return SignedReply{200, R"({"malformed":[1]})"};
+      case StoreFault::Kind::Truncated: {
+        SignedReply reply = run();
+        reply.truncate_after = reply.body.size() / 2;
+        return reply;
+      }
+    }
+    return run();
+  }
+
+  void on(StoreRoute route, const std::string& method, const std::string& pattern,
+          std::function<SignedReply(const SignedRequest&)> handler,
+          ProtocolServer::Body body = ProtocolServer::Body::Encrypted) {
+    server.set_signed_handler(
+        method, pattern,
+        [this, route, handler = std::move(handler)](const SignedRequest& r) {
+          return answer(route, r, [&] { return handler(r); });
+        },
+        body);
+  }
+
+  void install();
+};
+
+void AccountStore::Impl::install() {
+  using R = StoreRoute;
+  const auto attrs_of = [](const SignedRequest& r) {
+    return split_commas(query_value(r.request.query, "attrs").value_or(""));
+  };
+  on(R::ListVaults, "GET", "/api/v1/vaults", [this, attrs_of](const SignedRequest& r) {
+    std::lock_guard lock(mu);
+    Json out = Json::array();
+    for (const StoredVault& v : vaults) out.push_back(vault_record(v, attrs_of(r)));
+    return json_ok(out);
+  });
+  on(R::GetVault, "GET", "/api/v3/vault/{vault}", [this, attrs_of](const SignedRequest& r) {
+    std::lock_guard lock(mu);
+    const StoredVault* v = find_vault(r.request.params.at("vault"));
+    return v ? json_ok(vault_record(*v, attrs_of(r))) : not_found();
+  });
+  on(R::GetItem, "GET", "/api/v1/vault/{vault}/item/{item}", [this](const SignedRequest& r) {
+    std::lock_guard lock(mu);
+    const StoredVault* v = find_vault(r.request.params.at("vault"));
+    if (!v) return not_found();
+    for (const auto& [id, record] : v->items)
+      if (id == r.request.params.at("item"))
+        return json_ok({{"contentVersion", v->content_version}, {"item", Json::parse(record)}});
+    return not_found();
+  });
+  on(R::GetItemOverviews, "GET", "/api/v1/vault/{vault}/items/overviews", [this](const SignedRequest& r) {
+    std::lock_guard lock(mu);
+    const StoredVault* v = find_vault(r.request.params.at("vault"));
+    if (!v) return not_found();
+    Json items = Json::array();
+    for (const auto& [id, record] : v->items) {
+      Json overview = Json::parse(record);
+      overview.erase("encDetails");
+      items.push_back(std::move(overview));
+    }
+    return json_ok({{"contentVersion", v->content_version}, {"batchComplete", true}, {"items", items}});
+  });
+  on(R::GetItemsBatch, "POST", "/api/v3/vault/{vault}/items/batch", [this](const SignedRequest& r) {
+    const Json body = Json::parse(r.plaintext, nullptr, false);
+    if (!body.is_object() || !body.contains("itemUuids")) return bad_request();
+    std::lock_guard lock(mu);
+    const StoredVault* v = find_vault(r.request.params.at("vault"));
+    if (!v) return not_found();
+    Json items = Json::array();
+    for (const Json& wanted : body["itemUuids"]) {
+      Json found = nullptr;
+      for (const auto& [id, record] : v->items)
+        if (id == wanted.get<std::string>()) found = Json::parse(record);
+      items.push_back(std::move(found));
+    }
+    return json_ok({{"contentVersion", v->content_version}, {"items", items}});
+  });
+  on(R::PatchItems, "PATCH", "/api/v3/vault/{vault}/{version}/items", [this](const SignedRequest& r) {
+    const Json body = Json::parse(r.plaintext, nullptr, false);
+    if (!body.is_array()) return bad_request();
+    std::lock_guard lock(mu);
+    StoredVault* v = find_vault(r.request.params.at("vault"));
+    if (!v) return not_found();
+    if (r.request.params.at("version") != std::to_string(v->content_version)) return conflict();
+    Json updated = Json::object();
+    for (const Json& patch : body) {
+      Json record = patch;
+      const std::string id = patch.value("uuid", "");
+      const std::int64_t version = patch.value("itemVersion", std::int64_t{0}) + 1;
+      record["itemVersion"] = version;
+      record["changerUuid"] = user_uuid;
+      record.erase("encryptedBy");
+      record.erase("fileReferences");
+      auto it = std::find_if(v->items.begin(), v->items.end(), [&](const auto& e) { return e.first == id; });
+      if (it == v->items.end()) v->items.emplace_back(id, record.dump());
+      else it->second = record.dump();
+      updated[id] = version;
+    }
+    ++v->content_version;
+    return json_ok({{"contentVersion", v->content_version}, {"updatedItems", updated}});
+  });
+  on(
+      R::UploadFile, "POST", "/api/v3/file",
+      [this](const SignedRequest& r) {
+        const auto length = r.request.header("Content-Length");
+        if (!length || *length != std::to_string(r.plaintext.size())) return bad_request();
+        const std::string id = random_short_id();
+        {
+          std::lock_guard lock(mu);
+          files[id] = StoredFile{r.plaintext, std::nullopt};
+        }
+        return json_ok({{"fileId", id},
+                        {"signingKey",
+                         {{"kty", "oct"},
+                          {"kid", id},
+                          {"alg", "HS256"},
+                          {"k", base64url_encode(random_bytes(32))},
+                          {"ext", true},
+                          {"key_ops", {"sign", "verify"}}}}});
+      },
+      ProtocolServer::Body::Raw);
+  const auto file_reply = [](const StoredFile& f) {
+    return SignedReply{200, f.bytes, /*seal=*/false, {{"Content-Type", "application/octet-stream"}}};
+  };
+  on(R::GetFile, "GET", "/api/v3/file/{file}", [this, file_reply](const SignedRequest& r) {
+    std::lock_guard lock(mu);
+    auto it = files.find(r.request.params.at("file"));
+    if (it == files.end() || it->second.item) return not_found();
+    return file_reply(it->second);
+  });
+  on(R::GetItemFile, "GET", "/api/v2/file/{vault}/{item}/{file}", [this, file_reply](const SignedRequest& r) {
+    std::lock_guard lock(mu);
+    auto it = files.find(r.request.params.at("file"));
+    const std::pair<std::string, std::string> owner{r.request.params.at("vault"), r.request.params.at("item")};
+    if (it == files.end() || it->second.item != owner) return not_found();
+    return file_reply(it->second);
+  });
+  on(R::GetKeysets, "GET", "/api/v2/account/keysets", [this](const SignedRequest&) {
+    std::lock_guard lock(mu);
+    Json list = Json::array();
+    for (const std::string& k : keysets) list.push_back(Json::parse(k));
+    return json_ok({{"version", 1}, {"keysets", list}});
+  });
+  on(R::GetGroup, "GET", "/api/v2/group/{group}", [this, attrs_of](const SignedRequest& r) {
+    std::lock_guard lock(mu);
+    const StoredGroup* g = find_group(r.request.params.at("group"));
+    return g ? json_ok(group_record(*g, attrs_of(r))) : not_found();
+  });
+  on(R::GetGroupPubKeys, "GET", "/api/v1/group/pubkeys", [this](const SignedRequest& r) {
+    const auto uuids = query_value(r.request.query, "uuids");
+    if (!uuids) return bad_request();
+    std::lock_guard lock(mu);
+    Json out = Json::array();
+    for (const std::string& id : split_commas(*uuids)) {
+      const StoredGroup* g = find_group(id);
+      if (!g) continue;
+      Json entry = {{"uuid", g->uuid}};
+      if (g->pub_key_json) entry["pubKey"] = Json::parse(*g->pub_key_json);
+      out.push_back(std::move(entry));
+    }
+    return json_ok(out);
+  });
+  on(R::GetAccount, "GET", "/api/v3/account", [this](const SignedRequest& r) {
+    if (query_value(r.request.query, "attrs") != "me") return bad_request();
+    std::lock_guard lock(mu);
+    return json_ok(account_record());
+  });
+  on(R::CreationPreflight, "GET", "/api/v1/vault/preflight/create", [this](const SignedRequest& r) {
+    if (query_value(r.request.query, "type") != "U") return bad_request();
+    std::lock_guard lock(mu);
+    Json admins = Json::array();
+    for (const StoredGroup& g : groups)
+      if (g.type == "A") admins.push_back(g.uuid);
+    return json_ok({{"mandatoryGroupUuids", Json::array()},
+                    {"adminGroupUuids", admins},
+                    {"enableAdminGroupsByDefault", !admins.empty()},
+                    {"iconSet", nullptr}});
+  });
+  on(R::CreateVault, "POST", "/api/v2/vault", [this](const SignedRequest& r) {
+    const Json body = Json::parse(r.plaintext, nullptr, false);
+    if (!body.is_object() || !body.contains("uuid") || !body.contains("encAttrs")) return bad_request();
+    std::lock_guard lock(mu);
+    if (find_vault(body["uuid"].get<std::string>())) return conflict();
+    StoredVault v;
+    v.uuid = body["uuid"].get<std::string>();
+    v.type = body.value("type", "U");
+    v.created_offset = v.updated_offset = 0;
+    v.enc_attrs_json = body["encAttrs"].dump();
+    v.access_json = body.value("access", Json::array()).dump();
+    vaults.push_back(std::move(v));
+    return success();
+  });
+  on(R::UpdateVaultAttrs, "PUT", "/api/v3/vault/{vault}/attrs", [this](const SignedRequest& r) {
+    const Json body = Json::parse(r.plaintext, nullptr, false);
+    if (!body.is_object() || body.value("uuid", "") != r.request.params.at("vault")) return bad_request();
+    std::lock_guard lock(mu);
+    StoredVault* v = find_vault(r.request.params.at("vault"));
+    if (!v) return not_found();
+    if (body.value("attrVersion", std::int64_t{-1}) != v->attr_version) return conflict();
+    v->enc_attrs_json = body["encAttrs"].dump();
+    ++v->attr_version;
+    return success();
+  });
+  on(R::DeleteVault, "DELETE", "/api/v4/vault/{vault}", [this](const SignedRequest& r) {
+    std::lock_guard lock(mu);
+    const auto before = vaults.size();
+    std::erase_if(vaults, [&](const StoredVault& v) { return v.uuid == r.request.params.at("vault"); });
+    return vaults.size() == before ? not_found() : success();
+  });
+  on(R::GrantVaultAccess, "PATCH", "/api/v2/vault/{vault}/vaultaccess", [this](const SignedRequest& r) {
+    const Json body = Json::parse(r.plaintext, nullptr, false);
+    if (!body.is_object() || !body.contains("vaultaccess")) return bad_request();
+    std::lock_guard lock(mu);
+    StoredVault* v = find_vault(r.request.params.at("vault"));
+    if (!v) return not_found();
+    Json access = Json::parse(v->access_json);
+    for (const Json& a : body["vaultaccess"]) access.push_back(a);
+    v->access_json = access.dump();
+    return success();
+  });
+  on(R::UpdateGroupPermissions, "PATCH", "/api/v2/acl/groups", [](const SignedRequest& r) {
+    return Json::parse(r.plaintext, nullptr, false).is_array() ? success() : bad_request();
+  });
+  on(R::RevokeGroupAccess, "DELETE", "/api/v1/vault/{vault}/group/{group}", [this](const SignedRequest& r) {
+    std::lock_guard lock(mu);
+    StoredVault* v = find_vault(r.request.params.at("vault"));
+    if (!v) return not_found();
+    Json access = Json::parse(v->access_json);
+    Json kept = Json::array();
+    for (const Json& a : access)
+      if (a.value("accessorUuid", "") != r.request.params.at("group")) kept.push_back(a);
+    v->access_json = kept.dump();
+    return success();
+  });
+  on(R::SharePreflight, "GET", "/api/v4/itemshare/preflight/{vault}/{item}", [this](const SignedRequest& r) {
+    std::lock_guard lock(mu);
+    if (!find_vault(r.request.params.at("vault"))) return not_found();
+    return SignedReply{200, share_policy};
+  });
+  on(R::ValidateRecipients, "POST", "/api/v4/itemshare/validate-recipients", [this](const SignedRequest& r) {
+    const Json body = Json::parse(r.plaintext, nullptr, false);
+    if (!body.is_object() || !body.contains("recipients")) return bad_request();
+    std::lock_guard lock(mu);
+    Json rejected = Json::array();
+    for (const Json& recipient : body["recipients"])
+      for (const std::string& refused : rejected_recipients)
+        if (Json::parse(refused) == recipient) rejected.push_back(recipient);
+    return json_ok({{"rejectedRecipients", rejected}});
+  });
+  on(R::CreateShare, "POST", "/api/v4/itemshare", [this](const SignedRequest& r) {
+    const Json body = Json::parse(r.plaintext, nullptr, false);
+    if (!body.is_object() || !body.contains("uuid") || !body.contains("token")) return bad_request();
+    return json_ok({{"url", server.origin() + "/s/" + body["uuid"].get<std::string>() + "#" +
+                                body["token"].get<std::string>()}});
+  });
+}
+
+AccountStore::AccountStore(ProtocolServer& server) : impl_(std::make_unique<Impl>(server)) { impl_->install(); }
+AccountStore::~AccountStore() = default;
+
+const std::string& AccountStore::account_uuid() const { return impl_->account_uuid; }
+const std::string& AccountStore::user_uuid() const { return impl_->user_uuid; }
+
+void AccountStore::add_group(StoredGroup group) {
+  std::lock_guard lock(impl_->mu);
+  impl_->groups.push_back(std::move(group));
+}
+
+void AccountStore::add_vault(StoredVault vault) {
+  std::lock_guard lock(impl_->mu);
+  impl_->vaults.push_back(std::move(vault));
+}
+
+void AccountStore::add_item(const std::string& vault_uuid, const std::string& record) {
+  std::lock_guard lock(impl_->mu);
+  StoredVault* v = impl_->find_vault(vault_uuid);
+  if (v) v->items.emplace_back(Json::parse(record).at("uuid").get<std::string>(), record);
+}
+
+void AccountStore::add_file(const std::string& file_id, StoredFile file) {
+  std::lock_guard lock(impl_->mu);
+  impl_->files[file_id] = std::move(file);
+}
+
+void AccountStore::set_keysets(std::vector<std::string> keyset_records) {
+  std::lock_guard lock(impl_->mu);
+  impl_->keysets = std::move(keyset_records);
+}
+
+void AccountStore::set_share_policy(std::string policy_json) {
+  std::lock_guard lock(impl_->mu);
+  impl_->share_policy = std::move(policy_json);
+}
+
+void AccountStore::set_rejected_recipients(std::vector<std::string> recipient_records) {
+  std::lock_guard lock(impl_->mu);
+  impl_->rejected_recipients = std::move(recipient_records);
+}
+
+void AccountStore::set_fault(StoreRoute route, std::size_t call, StoreFault fault) {
+  std::lock_guard lock(impl_->mu);
+  impl_->faults[{route, call}] = fault;
+}
+
+std::optional<StoredVault> AccountStore::vault(const std::string& uuid) const {
+  std::lock_guard lock(impl_->mu);
+  const StoredVault* v = impl_->find_vault(uuid);
+  return v ? std::optional<StoredVault>(*v) : std::nullopt;
+}
+
+std::optional<std::string> AccountStore::file(const std::string& file_id) const {
+  std::lock_guard lock(impl_->mu);
+  auto it = impl_->files.find(file_id);
+  return it == impl_->files.end() ? std::nullopt : std::optional<std::string>(it->second.bytes);
+}
+
+std::vector<StoreCall> AccountStore::calls() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->calls;
+}
+
+std::vector<StoreCall> AccountStore::calls(StoreRoute route) const {
+  std::lock_guard lock(impl_->mu);
+  std::vector<StoreCall> out;
+  for (const StoreCall& c : impl_->calls)
+    if (c.route == route) out.push_back(c);
+  return out;
+}
+
+void AccountStore::clear_calls() {
+  std::lock_guard lock(impl_->mu);
+  impl_->calls.clear();
+}
+
+}  // namespace tev_test_server
