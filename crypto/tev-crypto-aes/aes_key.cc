@@ -88,6 +88,20 @@ tev::Result<SealedBytes, AesError> AesKey::encrypt_bytes(std::span<const std::ui
   return encrypt_bytes_with_nonce(plaintext, std::move(nonce).value());
 }
 
+tev::Result<DecryptionNonce, AesError> AesKey::encrypt_in_place(tev::SecretBytes& buffer) const {
+  auto nonce = UniqueEncryptionNonce::create();
+  if (!nonce.has_value()) return tev::Err(AesError::nonce(nonce.error()));
+  if (!prepared_->seal_in_place(nonce->bytes(), buffer)) return tev::Err(AesError::encrypt_failed());
+  return DecryptionNonce::from(*nonce);
+}
+
+tev::Result<void, AesError> AesKey::decrypt_in_place(tev::SecretBytes& buffer, const DecryptionNonce& nonce) const {
+  const bool opened = nonce.is_legacy() ? internal::open_once_in_place(raw_.span(), nonce.bytes(), buffer)
+                                        : prepared_->open_in_place(nonce.bytes(), buffer);
+  if (!opened) return tev::Err(AesError::decrypt_failed());
+  return {};
+}
+
 tev::Result<JweB, AesError> AesKey::encrypt(std::span<const std::uint8_t> plaintext) const {
   TEV_ASSIGN_OR_RETURN(SealedBytes sealed, encrypt_bytes(plaintext));
   JweB envelope;

@@ -81,6 +81,10 @@ class AesKey {
       std::span<const std::uint8_t> plaintext, tev_crypto_nonce::UniqueEncryptionNonce nonce) const;
   // Seals with a fresh nonce: the raw form of encrypted item files.
   [[nodiscard]] tev::Result<SealedBytes, AesError> encrypt_bytes(std::span<const std::uint8_t> plaintext) const;
+  // Seals `buffer` in place with a fresh nonce (it grows once by the 16 tag
+  // bytes) and returns the nonce; on failure the buffer holds nothing usable.
+  [[nodiscard]] tev::Result<tev_crypto_nonce::DecryptionNonce, AesError> encrypt_in_place(
+      tev::SecretBytes& buffer) const;
   // Seals into an envelope (cty, kid, enc, iv, data).
   [[nodiscard]] tev::Result<tev_crypto_jweb::JweB, AesError> encrypt(std::span<const std::uint8_t> plaintext) const;
 
@@ -94,6 +98,10 @@ class AesKey {
   // Opens ciphertext-plus-tag with a stored nonce.
   [[nodiscard]] tev::Result<tev::SecretBytes, AesError> decrypt_bytes(
       std::span<const std::uint8_t> sealed, const tev_crypto_nonce::DecryptionNonce& nonce) const;
+  // Opens ciphertext-plus-tag in place (either nonce form) and truncates the
+  // buffer to the plain length; on failure the buffer is zeroed.
+  [[nodiscard]] tev::Result<void, AesError> decrypt_in_place(tev::SecretBytes& buffer,
+                                                             const tev_crypto_nonce::DecryptionNonce& nonce) const;
   [[nodiscard]] tev::Result<tev::SecretBytes, AesError> decrypt_bytes_with_aad(
       std::span<const std::uint8_t> sealed, const tev_crypto_nonce::DecryptionNonce& nonce) const {
     return decrypt_bytes(sealed, nonce);

@@ -1,5 +1,6 @@
 #include "crypto/tev-crypto-aes/gcm.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -79,6 +80,34 @@ bool open_with(EVP_CIPHER_CTX* ctx, std::span<const std::uint8_t> sealed, tev::S
   return true;
 }
 
+bool seal_in_place_with(EVP_CIPHER_CTX* ctx, tev::SecretBytes& buffer) {
+  if (ctx == nullptr) return false;
+  const std::size_t text_size = buffer.size();
+  buffer.resize(text_size + kGcmTagSize);
+  std::uint8_t* data = buffer.data();
+  int final_len = 0;
+  return update(ctx, data, data, text_size) && EVP_EncryptFinal_ex(ctx, data + text_size, &final_len) == 1 &&
+         final_len == 0 &&
+         EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kGcmTagSize), data + text_size) == 1;
+}
+
+bool open_in_place_with(EVP_CIPHER_CTX* ctx, tev::SecretBytes& buffer) {
+  if (ctx == nullptr || buffer.size() < kGcmTagSize) return false;
+  const std::size_t text_size = buffer.size() - kGcmTagSize;
+  std::uint8_t* data = buffer.data();
+  int final_len = 0;
+  const bool ok = EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kGcmTagSize), data + text_size) == 1 &&
+                  update(ctx, data, data, text_size) &&
+                  EVP_DecryptFinal_ex(ctx, data + text_size, &final_len) == 1 && final_len == 0;
+  if (!ok) {
+    // Unauthenticated plain bytes never stay behind.
+    OPENSSL_cleanse(data, buffer.size());
+    return false;
+  }
+  buffer.resize(text_size);
+  return true;
+}
+
 }  // namespace
 
 std::shared_ptr<const PreparedGcmKey> PreparedGcmKey::prepare(std::span<const std::uint8_t> key) {
@@ -100,6 +129,21 @@ bool PreparedGcmKey::seal(std::span<const std::uint8_t> nonce, std::span<const s
 bool PreparedGcmKey::open(std::span<const std::uint8_t> nonce, std::span<const std::uint8_t> sealed,
                           tev::SecretBytes& out) const {
   return open_with(start(template_, {}, nonce, false).get(), sealed, out);
+}
+
+bool PreparedGcmKey::seal_in_place(std::span<const std::uint8_t> nonce, tev::SecretBytes& buffer) const {
+  return seal_in_place_with(start(template_, {}, nonce, true).get(), buffer);
+}
+
+bool PreparedGcmKey::open_in_place(std::span<const std::uint8_t> nonce, tev::SecretBytes& buffer) const {
+  if (buffer.size() < kGcmTagSize) return false;
+  return open_in_place_with(start(template_, {}, nonce, false).get(), buffer);
+}
+
+bool open_once_in_place(std::span<const std::uint8_t> key, std::span<const std::uint8_t> nonce,
+                        tev::SecretBytes& buffer) {
+  if (buffer.size() < kGcmTagSize) return false;
+  return open_in_place_with(start(nullptr, key, nonce, false).get(), buffer);
 }
 
 bool seal_once(std::span<const std::uint8_t> key, std::span<const std::uint8_t> nonce,

@@ -36,6 +36,13 @@ class PreparedGcmKey {
   // does not authenticate (nothing of it is returned then).
   [[nodiscard]] bool open(std::span<const std::uint8_t> nonce, std::span<const std::uint8_t> sealed,
                           tev::SecretBytes& out) const;
+  // Seals `buffer` in place: it grows once by the tag. False on failure (the
+  // buffer then holds nothing usable).
+  [[nodiscard]] bool seal_in_place(std::span<const std::uint8_t> nonce, tev::SecretBytes& buffer) const;
+  // Opens `buffer` (ciphertext then tag) in place and truncates it to the
+  // plain length. False when it is shorter than the tag or does not
+  // authenticate; the buffer is then zeroed.
+  [[nodiscard]] bool open_in_place(std::span<const std::uint8_t> nonce, tev::SecretBytes& buffer) const;
 
  private:
   PreparedGcmKey() = default;
@@ -48,6 +55,8 @@ class PreparedGcmKey {
                              std::span<const std::uint8_t> plaintext, std::vector<std::uint8_t>& out);
 [[nodiscard]] bool open_once(std::span<const std::uint8_t> key, std::span<const std::uint8_t> nonce,
                              std::span<const std::uint8_t> sealed, tev::SecretBytes& out);
+[[nodiscard]] bool open_once_in_place(std::span<const std::uint8_t> key, std::span<const std::uint8_t> nonce,
+                                      tev::SecretBytes& buffer);
 
 }  // namespace tev_crypto_aes::internal
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "crypto/tev-crypto-aes/aes_key.h"
+#include "crypto/tev-crypto-aes/testing/gcm_vectors.h"
 #include "foundation/tev-encoding/encoding.h"
 
 namespace tev_crypto_aes {
@@ -17,45 +18,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string testdata(const std::string& name) {
-  const char* root = std::getenv("TEV_SOURCE_DIR");
-  return std::string(root != nullptr ? root : TEV_SOURCE_DIR) + "/crypto/tev-crypto-aes/testdata/" + name;
-}
-
-Bytes hex(const std::string& text) {
-  auto b = tev_encoding::from_hex(text);
-  EXPECT_TRUE(b.has_value()) << text;
-  return b.has_value() ? *b : Bytes();
-}
-
-Bytes concat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-struct Vector {
-  int id;
-  Bytes key, iv, msg, sealed;
-  bool valid;
-};
-
-std::vector<Vector> load(std::size_t iv_bits) {
-  std::ifstream in(testdata("aes_gcm_test.json"));
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto doc = nlohmann::json::parse(ss.str(), nullptr, false);
-  std::vector<Vector> out;
-  if (doc.is_discarded()) return out;
-  for (const auto& group : doc["testGroups"]) {
-    if (group["keySize"] != 256 || group["ivSize"] != iv_bits || group["tagSize"] != 128) continue;
-    for (const auto& t : group["tests"]) {
-      if (!t["aad"].get<std::string>().empty()) continue;
-      out.push_back(Vector{t["tcId"].get<int>(), hex(t["key"]), hex(t["iv"]), hex(t["msg"]),
-                           concat(hex(t["ct"]), hex(t["tag"])), t["result"] == "valid"});
-    }
-  }
-  return out;
-}
+using Vector = testing::GcmVector;
+std::vector<Vector> load(std::size_t iv_bits) { return testing::load_gcm_vectors(iv_bits); }
 
 const tev::SecretBytes empty;
 

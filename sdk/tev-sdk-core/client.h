@@ -1,42 +1,42 @@
 // tev_sdk_core::Client: one signed-in service account, shared by every
-// invocation on its id: the signed-in server client (shared with the item
-// client) and the account-unlock provider, which hands out the account unlock
-// key once, under its lock, when the account's keysets are first unlocked.
+// invocation on its id: the signed-in server client and the item service
+// built on it, which keeps the account-unlock provider until the account's
+// keysets are first unlocked and then the account keys and vault keys for
+// the client's life.
 #ifndef TEV_SDK_TEV_SDK_CORE_CLIENT_H_
 #define TEV_SDK_TEV_SDK_CORE_CLIENT_H_
 
 #include <memory>
 
-#include "foundation/tev-async/async_mutex.h"
+#include "sdk/tev-sdk-decrypted-item-api/decrypted_item_client.h"
 #include "sdk/tev-sdk-vq-client/auth_flow.h"
 #include "sdk/tev-sdk-vq-client/authenticated_client.h"
 
 namespace tev_sdk_core {
 
-// The unlock provider until it is used (then empty), behind its lock.
-struct UnlockProviderSlot {
-  tev_async::AsyncMutex mutex;
-  std::unique_ptr<tev_sdk_vq_client::auth_flow::AccountUnlockProvider> provider;  // guarded by mutex
-};
-
 class Client {
  public:
-  // Either part may be null for clients that do not talk to a server (tests).
+  // A null server client makes a client that does not talk to a server
+  // (tests): it has no item service, and the provider is dropped.
   Client(std::shared_ptr<const tev_sdk_vq_client::AuthenticatedVqClient> vq_client,
          std::unique_ptr<tev_sdk_vq_client::auth_flow::AccountUnlockProvider> unlock_provider)
-      : vq_client_(std::move(vq_client)), unlock_(std::make_shared<UnlockProviderSlot>()) {
-    unlock_->provider = std::move(unlock_provider);
+      : vq_client_(std::move(vq_client)) {
+    if (vq_client_ != nullptr) {
+      item_client_ = std::make_shared<tev_sdk_decrypted_item_api::DecryptedItemClient>(vq_client_,
+                                                                                       std::move(unlock_provider));
+    }
   }
   virtual ~Client() = default;
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
 
   const std::shared_ptr<const tev_sdk_vq_client::AuthenticatedVqClient>& vq_client() const { return vq_client_; }
-  const std::shared_ptr<UnlockProviderSlot>& unlock_provider() const { return unlock_; }
+  // The item service, sharing vq_client(); null without a server client.
+  const std::shared_ptr<tev_sdk_decrypted_item_api::DecryptedItemClient>& item_client() const { return item_client_; }
 
  private:
   std::shared_ptr<const tev_sdk_vq_client::AuthenticatedVqClient> vq_client_;
-  std::shared_ptr<UnlockProviderSlot> unlock_;
+  std::shared_ptr<tev_sdk_decrypted_item_api::DecryptedItemClient> item_client_;
 };
 
 }  // namespace tev_sdk_core

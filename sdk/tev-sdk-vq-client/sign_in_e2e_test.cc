@@ -130,12 +130,20 @@ TEST_F(SignInE2eTest, TheSignedInClientSendsWithTheNextRequestId) {
   EXPECT_EQ(request_id(srv().http().requests()[4]), completion_id + 1);
 }
 
-TEST_F(SignInE2eTest, ALargeXSignsIn) {
+TEST_F(SignInE2eTest, ALargeXAndTheGroupMethodNameSignIn) {
   ProtocolOptions options;
   options.account.large_x = true;
   start(options);
-  auto signed_in = flow();
-  EXPECT_TRUE(signed_in.has_value()) << signed_in.error().display();
+  {
+    auto large_x = flow();  // its session holds the transport until here
+    EXPECT_TRUE(large_x.has_value()) << large_x.error().display();
+  }
+  start();
+  SignInScript s;
+  s.lookup = SignInScript::Lookup::GroupMethod;
+  srv().set_script(s);
+  auto group_method = flow();
+  EXPECT_TRUE(group_method.has_value()) << group_method.error().display();
 }
 
 TEST_F(SignInE2eTest, DeviceStepsRegisterOrReauthoriseThenLookUpOnce) {

@@ -51,6 +51,12 @@ std::vector<std::string> split_commas(const std::string& text) {
   return out;
 }
 
+// The routes whose reply is a plain {"success":1}.
+bool answers_success(StoreRoute route) {
+  const int row = static_cast<int>(route);
+  return row >= static_cast<int>(StoreRoute::CreateVault) && row <= static_cast<int>(StoreRoute::RevokeGroupAccess);
+}
+
 SignedReply json_ok(const Json& body) { return SignedReply{200, body.dump()}; }
 SignedReply success() { return SignedReply{200, R"({"success":1})", /*seal=*/false}; }
 SignedReply not_found() { return SignedReply{404, R"({"reason":"not found"})", /*seal=*/false}; }
@@ -68,7 +74,9 @@ struct AccountStore::Impl {
   std::vector<StoredGroup> groups;
   std::vector<StoredVault> vaults;  // in the order the server lists them
   std::map<std::string, StoredFile> files;
-  std::vector<std::string> keysets;
+  std::optional<std::vector<std::string>> keyset_records;  // set by the test
+  std::mutex keyset_mu;  // guards the fixture, made once
+  std::optional<KeysetsFixture> keyset_fixture;
   std::string share_policy =
       R"({"allowedTypes":["A","P"],"allowedRecipientTypes":["E","D"],"maxExpiry":2592000,"defaultExpiry":86400,)"
       R"("files":{"maxSize":0}})";
@@ -78,6 +86,12 @@ struct AccountStore::Impl {
   std::vector<StoreCall> calls;
 
   explicit Impl(ProtocolServer& s) : server(s), user_uuid(s.account().user_uuid) {}
+
+  const KeysetsFixture& made_keysets() {
+    std::lock_guard lock(keyset_mu);
+    if (!keyset_fixture) keyset_fixture = KeysetsFixture::create(server.account().muk);
+    return *keyset_fixture;
+  }
 
   StoredVault* find_vault(const std::string& uuid) {
     auto it = std::find_if(vaults.begin(), vaults.end(), [&](const StoredVault& v) { return v.uuid == uuid; });
@@ -91,7 +105,10 @@ struct AccountStore::Impl {
   Json vault_record(const StoredVault& v, const std::vector<std::string>& attrs) const {
     const auto asks = [&](const char* word) { return std::find(attrs.begin(), attrs.end(), word) != attrs.end(); };
     std::int64_t active = 0;
-    for (const auto& [id, record] : v.items) active += Json::parse(record).value("trashed", "") == "" ? 1 : 0;
+    for (const auto& [id, record] : v.items) {
+      const std::string trashed = Json::parse(record).value("trashed", "");
+      active += trashed != "Y" && trashed != "D" ? 1 : 0;
+    }
     Json out = {{"uuid", v.uuid},
                 {"type", v.type},
                 {"createdAt", rfc3339(v.created_offset)},
@@ -163,7 +180,7 @@ struct AccountStore::Impl {
       case StoreFault::Kind::Status:
         return SignedReply{fault->status, R"({"reason":"scripted"})", /*seal=*/false};
       case StoreFault::Kind::Malformed:
-        return SignedReply{200, R"({"malformed":[1]})"};
+        return SignedReply{200, R"({"malformed":[1]})", /*seal=*/!answers_success(route)};
       case StoreFault::Kind::Truncated: {
         SignedReply reply = run();
         reply.truncate_after = reply.body.size() / 2;
@@ -277,10 +294,8 @@ void AccountStore::Impl::install() {
                         {"signingKey",
                          {{"kty", "oct"},
                           {"kid", id},
-                          {"alg", "HS256"},
                           {"k", base64url_encode(random_bytes(32))},
-                          {"ext", true},
-                          {"key_ops", {"sign", "verify"}}}}});
+                          {"ext", true}}}});
       },
       ProtocolServer::Body::Raw);
   const auto file_reply = [](const StoredFile& f) {
@@ -300,9 +315,14 @@ void AccountStore::Impl::install() {
     return file_reply(it->second);
   });
   on(R::GetKeysets, "GET", "/api/v2/account/keysets", [this](const SignedRequest&) {
-    std::lock_guard lock(mu);
+    std::optional<std::vector<std::string>> records;
+    {
+      std::lock_guard lock(mu);
+      records = keyset_records;
+    }
+    if (!records) records = made_keysets().records();
     Json list = Json::array();
-    for (const std::string& k : keysets) list.push_back(Json::parse(k));
+    for (const std::string& k : *records) list.push_back(Json::parse(k));
     return json_ok({{"version", 1}, {"keysets", list}});
   });
   on(R::GetGroup, "GET", "/api/v2/group/{group}", [this, attrs_of](const SignedRequest& r) {
@@ -446,9 +466,29 @@ void AccountStore::add_file(const std::string& file_id, StoredFile file) {
   impl_->files[file_id] = std::move(file);
 }
 
+const KeysetsFixture& AccountStore::keysets() { return impl_->made_keysets(); }
+
 void AccountStore::set_keysets(std::vector<std::string> keyset_records) {
   std::lock_guard lock(impl_->mu);
-  impl_->keysets = std::move(keyset_records);
+  impl_->keyset_records = std::move(keyset_records);
+}
+
+VaultKeyFixture AccountStore::add_sealed_vault(StoredVault vault, const std::string& attrs) {
+  const KeysetFixture& keyset = impl_->made_keysets().keysets.at(1);
+  VaultKeyFixture key = VaultKeyFixture::create();
+  vault.enc_attrs_json = key.seal(attrs);
+  vault.combined_access_json = Json{{"vaultUuid", vault.uuid},
+                                    {"accessorType", "user"},
+                                    {"accessorUuid", impl_->user_uuid},
+                                    {"accessVersion", 1},
+                                    {"acl", 3},
+                                    {"leaseTimeout", 0},
+                                    {"vaultKeySN", 1},
+                                    {"encVaultKey", Json::parse(key.wrapped_to(keyset))},
+                                    {"encryptedBy", keyset.uuid}}
+                                   .dump();
+  add_vault(std::move(vault));
+  return key;
 }
 
 void AccountStore::set_share_policy(std::string policy_json) {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/test-server/keyset_fixture.h"
 #include "testing/test-server/protocol_server.h"
 
 namespace tev_test_server {
@@ -60,7 +61,8 @@ struct StoreFault {
   Kind kind = Kind::Status;
   int status = 0;
   static StoreFault status_code(int code) { return {Kind::Status, code}; }
-  // Valid JSON that no route's record reads: {"malformed":[1]}, sealed.
+  // Valid JSON that no route's record reads: {"malformed":[1]}, sealed
+  // unless the route answers {"success":1} in plain.
   static StoreFault malformed() { return {Kind::Malformed, 200}; }
   // The reply's length is announced but only half of it is sent.
   static StoreFault truncated() { return {Kind::Truncated, 200}; }
@@ -118,8 +120,14 @@ class AccountStore {
   // `record` is the item's whole record; its "uuid" is the item's id.
   void add_item(const std::string& vault_uuid, const std::string& record);
   void add_file(const std::string& file_id, StoredFile file);
-  // {"version":..,"keysets":[...]} is made from these keyset records.
+  // The account's keysets, made on first use with the account's unlock key
+  // ("muk"); the keyset route lists them unless set_keysets replaced them.
+  const KeysetsFixture& keysets();
+  // {"version":..,"keysets":[...]} is made from these keyset records instead.
   void set_keysets(std::vector<std::string> keyset_records);
+  // Adds the vault with a fresh vault key wrapped to the second keyset in its
+  // combined access and `attrs` sealed under that key as its encAttrs.
+  VaultKeyFixture add_sealed_vault(StoredVault vault, const std::string& attrs);
   void set_share_policy(std::string policy_json);
   void set_rejected_recipients(std::vector<std::string> recipient_records);
   void set_fault(StoreRoute route, std::size_t call, StoreFault fault);

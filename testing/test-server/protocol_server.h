@@ -39,7 +39,10 @@ struct ProtocolOptions {
 
 // Scripted deviations of the sign-in replies; each changes only the reply it names.
 struct SignInScript {
-  enum class Lookup { Normal, NoSessionId, ShortSessionId, OtherAccountKey, LowIterations, OtherMethod, NoUserAuth };
+  enum class Lookup {
+    Normal, NoSessionId, ShortSessionId, OtherAccountKey, LowIterations, OtherMethod, NoUserAuth,
+    GroupMethod,  // announces "SRPg-4096", the same group under its other name
+  };
   enum class UserB { Normal, Zero, N, NPlusOne, OddLength };
   enum class ServerHash { Normal, Wrong, Short, Long, Padded };
   enum class Completion { Normal, OtherUser };

@@ -29,7 +29,7 @@ using C = SignInScript::Completion;
 constexpr std::pair<const char*, L> kLookup[] = {
     {"normal", L::Normal},           {"no-session-id", L::NoSessionId},   {"short-session-id", L::ShortSessionId},
     {"other-account-key", L::OtherAccountKey}, {"low-iterations", L::LowIterations},
-    {"other-method", L::OtherMethod}, {"no-user-auth", L::NoUserAuth},
+    {"other-method", L::OtherMethod}, {"no-user-auth", L::NoUserAuth}, {"group-method", L::GroupMethod},
 };
 constexpr std::pair<const char*, B> kUserB[] = {
     {"normal", B::Normal}, {"zero", B::Zero}, {"n", B::N}, {"n-plus-one", B::NPlusOne}, {"odd-length", B::OddLength},

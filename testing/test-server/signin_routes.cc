@@ -76,6 +76,7 @@ Reply ProtocolServer::Impl::lookup(const RecordedRequest& r) {
     ordered_json auth = ordered_json::parse(account.user_auth_json());
     if (s.lookup == SignInScript::Lookup::LowIterations) auth["iterations"] = 9999;
     if (s.lookup == SignInScript::Lookup::OtherMethod) auth["method"] = "SRP-2048";
+    if (s.lookup == SignInScript::Lookup::GroupMethod) auth["method"] = "SRPg-4096";
     reply["userAuth"] = auth;
   }
   return json_reply(200, reply.dump());

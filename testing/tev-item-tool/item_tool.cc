@@ -8,6 +8,8 @@
 #include "foundation/tev-base/result.h"
 #include "foundation/tev-json/json_document.h"
 #include "foundation/tev-log/testing/log_capture.h"
+#include "model/tev-item-format/item.h"
+#include "model/tev-item-format/testing/stored_item.h"
 #include "model/tev-model-item/card_number.h"
 #include "model/tev-model-item/expiry_alert.h"
 #include "model/tev-model-item/item_details.h"
@@ -89,12 +91,29 @@ CommandResult overview(const std::vector<std::string>& args, std::string_view in
   return write_document(copy);
 }
 
+// Builds the item of a stored record from both its documents and writes it
+// back with serialize_item: {"overview":…,"details":…}.
+CommandResult save_item(const std::vector<std::string>&, std::string_view input) {
+  TEV_ASSIGN_OR_RETURN(std::shared_ptr<const tev_json::Json> record, read_document(input));
+  const auto item = tev_item_format::testing::item_from_record(*record);
+  if (!item.has_value()) {
+    return tev::Err(std::string(R"(the input needs "templateUuid" (a string), "overview" and "details" (objects))"));
+  }
+  auto written = tev_item_format::serialize_item(*item);
+  if (!written.has_value()) return tev::Err(std::string("the item could not be written"));
+  tev_json::Json out = tev_json::Json::object();
+  out["overview"] = std::move(written.value().overview);
+  out["details"] = std::move(written.value().details);
+  return write_document(out);
+}
+
 constexpr Command kCommands[] = {
     {"alert-time", 0, alert_time},
     {"card-mask", 0, card_mask},
     {"details", 0, details},
     {"details-fresh", 0, details_fresh},
     {"overview", 1, overview},
+    {"save-item", 0, save_item},
     {"recipient", 1, recipient_command},
     {"vault-attributes", 0, vault_attributes_command},
     {"subtitle", 0, format_commands::subtitle},

@@ -14,6 +14,9 @@
 //   details-fresh  the same, saved into an empty object
 //   overview ITEM_ID  stdin an overview object; loaded and saved onto a copy
 //                of itself with every overview writer (the loaded subtitle kept)
+//   save-item    stdin {"templateUuid","createdAt","updatedAt","overview","details"}
+//                (the times optional, 0); the item built from both documents,
+//                written back: {"overview":…,"details":…}
 //   recipient TYPES, vault-attributes   see share_commands.h
 //   subtitle, address, month-year MONTH YEAR   see format_commands.h
 #ifndef TEV_TESTING_TEV_ITEM_TOOL_ITEM_TOOL_H_

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tev-json/json_document.h"
+#include "model/tev-item-format/testing/fixture_files.h"
+
 namespace tev_item_tool {
 namespace {
 
@@ -100,6 +103,36 @@ TEST(ItemTool, TheProgramUsesStdinStdoutAndItsExitCode) {
             0);
   EXPECT_EQ(read_file(dir / "out"), "\"4111 **** 1111\"\n");
   std::filesystem::remove_all(dir);
+}
+
+TEST(ItemTool, SaveItemGivesBackTheStoredDocumentsOfEveryFixture) {
+  std::size_t count = 0;
+  for (const auto& [name, text] : tev_item_format::testing::fixture_texts()) {
+    auto record = tev_json::Document::parse(text);
+    ASSERT_TRUE(record.has_value()) << name;
+    tev_json::Json want = tev_json::Json::object();
+    want["overview"] = record.value().json()["overview"];
+    want["details"] = record.value().json()["details"];
+    const ToolResult r = run_tool({"save-item"}, text);
+    EXPECT_EQ(r.exit_code, 0) << name << ": " << r.err;
+    EXPECT_EQ(r.out, tev_json::dump(want).value() + "\n") << name;
+    ++count;
+  }
+  EXPECT_EQ(count, 32u);
+}
+
+TEST(ItemTool, SaveItemWritesAnItemWithoutTimesAndRefusesOtherInput) {
+  const ToolResult r =
+      run_tool({"save-item"}, R"({"templateUuid":"003","overview":{"title":"T","zz":1},"details":{"notesPlain":"a\nb"}})");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, R"({"overview":{"title":"T","zz":1,"ainfo":"a"},"details":{"notesPlain":"a\nb"}})" "\n");
+  for (const char* input : {"[]", R"({"overview":{},"details":{}})", R"({"templateUuid":"001","overview":[],"details":{}})",
+                            R"({"templateUuid":1,"overview":{},"details":{}})", "{"}) {
+    const ToolResult bad = run_tool({"save-item"}, input);
+    EXPECT_EQ(bad.exit_code, 1) << input;
+    EXPECT_EQ(bad.out, "") << input;
+    EXPECT_FALSE(bad.err.empty()) << input;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 
 namespace tev_sdk_core::model::item {
 
+static_assert(tev_sdk_errors::Validation<Item>);
+static_assert(tev_sdk_errors::Validation<ItemCreateParams>);
+static_assert(tev_sdk_errors::Validation<validation::item::ItemValidator>);
+
 namespace {
 
 using validation::item::FileOverview;

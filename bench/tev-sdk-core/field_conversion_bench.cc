@@ -1,0 +1,46 @@
+// Presenting stored fields to hosts: every read of an item converts each of
+// its section fields, which for an SSH key reads the private key again (to
+// describe it) and for a one-time password computes the current code.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "sdk/tev-sdk-core/model/item_field.h"
+#include "ssh/tev-ssh-testing/oracle.h"
+
+namespace {
+
+using tev_model_item::SectionField;
+using tev_model_item::SectionFieldValue;
+
+const std::string& rsa4096_pem() {
+  static const auto* pem = [] {
+    tev_ssh_testing::TempDir dir;
+    const std::string path = dir.path("key");
+    tev_ssh_testing::keygen(path, "rsa", 4096, "bench");
+    return new std::string(tev_ssh_testing::read_file(path));
+  }();
+  return *pem;
+}
+
+void convert(benchmark::State& state, const SectionField& field) {
+  for (auto _ : state) {
+    auto host = tev_sdk_core::model::item_field::ItemField::from_internal_section_field(field, "s");
+    if (!host.has_value() || !host->details.has_value()) state.SkipWithError("no details");
+    benchmark::DoNotOptimize(host);
+  }
+}
+
+void BM_FromInternalSshKeyRsa4096(benchmark::State& state) {
+  convert(state, SectionField::create("private_key", "private key",
+                                      SectionFieldValue::SshKey{rsa4096_pem(), std::nullopt}));
+}
+BENCHMARK(BM_FromInternalSshKeyRsa4096)->Unit(benchmark::kMicrosecond);
+
+void BM_FromInternalTotp(benchmark::State& state) {
+  convert(state, SectionField::create("TOTP_x", "one-time password",
+                                      SectionFieldValue::Totp{"otpauth://totp/Ex:alice?secret=JBSWY3DPEHPK3PXP"}));
+}
+BENCHMARK(BM_FromInternalTotp)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

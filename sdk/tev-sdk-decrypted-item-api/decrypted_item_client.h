@@ -1,0 +1,105 @@
+// DecryptedItemClient: the item service of one signed-in client.
+//
+// It keeps, for the client's life, the shared server client, each vault's
+// encrypted vault key (fetched once per vault) and the account unlocker.
+// Every operation unlocks its own keychain from those; nothing decrypted is
+// kept between operations.
+//
+// Vault-key lookups go through one asynchronous lock held across the vault
+// request of a miss: while one operation fetches a vault record every other
+// lookup of the client waits, so each vault's record is fetched once.
+//
+// All tasks borrow the client; it must outlive them.
+#ifndef TEV_SDK_TEV_SDK_DECRYPTED_ITEM_API_DECRYPTED_ITEM_CLIENT_H_
+#define TEV_SDK_TEV_SDK_DECRYPTED_ITEM_API_DECRYPTED_ITEM_CLIENT_H_
+
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "crypto/tev-crypto-jweb/jweb.h"
+#include "crypto/tev-crypto-rsa/rsa_keys.h"
+#include "crypto/tev-keychain/keychain.h"
+#include "foundation/tev-async/async_mutex.h"
+#include "foundation/tev-async/task.h"
+#include "foundation/tev-base/result.h"
+#include "foundation/tev-uuid/uuid.h"
+#include "sdk/tev-sdk-decrypted-item-api/decrypted_item_api.h"
+#include "sdk/tev-sdk-decrypted-item-api/error.h"
+#include "sdk/tev-sdk-decrypted-item-api/unlocker.h"
+#include "sdk/tev-sdk-vq-client/authenticated_client.h"
+#include "vq/tev-vq-types/group.h"
+#include "vq/tev-vq-types/vault_metadata.h"
+
+namespace tev_sdk_decrypted_item_api {
+
+using VaultUuid = tev_uuid::Uuid<tev_uuid::Vault>;
+
+// A vault record with its combined access taken out of it.
+struct VaultRecordWithAccess {
+  tev_vq_types::vault::metadata::VaultMetadataResponse record;  // combined_access empty
+  tev_vq_types::vault::metadata::CombinedAccess combined_access;
+};
+
+// A vault's encrypted key and the vault it opens.
+struct VaultKeyPair {
+  tev_crypto_jweb::JweB enc_vault_key;
+  VaultUuid vault_id;
+};
+
+// A group record and its public key.
+struct GroupKey {
+  tev_vq_types::group::GroupRecord group;
+  tev_crypto_rsa::RsaPublicKey public_key;
+};
+
+class DecryptedItemClient final : public DecryptedItemApi {
+ public:
+  using Provider = unlocker::AccountUnlocker::Provider;
+
+  DecryptedItemClient(std::shared_ptr<const tev_sdk_vq_client::AuthenticatedVqClient> client,
+                      std::unique_ptr<Provider> provider);
+  DecryptedItemClient(const DecryptedItemClient&) = delete;
+  DecryptedItemClient& operator=(const DecryptedItemClient&) = delete;
+
+  const std::shared_ptr<const tev_sdk_vq_client::AuthenticatedVqClient>& vq_client() const { return client_; }
+  unlocker::AccountUnlocker& unlocker() { return unlocker_; }
+
+  // The vault's key as encrypted for this account: from the cache, or from
+  // the vault record (then cached). get_vault_metadata's errors pass
+  // unchanged and cache nothing.
+  tev_async::Task<tev::Result<tev_crypto_jweb::JweB, Error>> get_vault_enc_key(VaultUuid vault_id);
+
+  // GET api/v3/vault/{id}?attrs=combined-access. Server errors are converted
+  // for a vault operation; a type-"D" vault is BadInput "ID does not
+  // correspond to a vault"; a record without combined access is Internal
+  // "combined access field is missing".
+  tev_async::Task<tev::Result<VaultRecordWithAccess, Error>> get_vault_metadata(VaultUuid vault_id);
+
+  // A fresh keychain from the account keys and the given vault keys, in
+  // order. A vault key that does not unwrap is listed in the result; a
+  // keychain failure is Internal with the keychain error's text.
+  tev_async::Task<tev::Result<tev_keychain::UnlockResult, Error>> unlock_vaults(std::vector<VaultKeyPair> vault_keys);
+
+  // Each group's record and public key, in the order of the ids, one request
+  // at a time. The first failure ends the call: a failed request is
+  // GettingGroup; a record without a key Internal "missing group pubkey"; a
+  // key that does not convert Internal "failed to convert public key".
+  tev_async::Task<tev::Result<std::vector<GroupKey>, Error>> get_keys_for_groups(
+      std::vector<tev_uuid::Uuid<tev_uuid::Group>> group_ids);
+
+ private:
+  struct VaultKeyCache {
+    tev_async::AsyncMutex mutex;
+    std::unordered_map<VaultUuid, tev_crypto_jweb::JweB> keys;  // guarded by mutex
+  };
+
+  std::shared_ptr<const tev_sdk_vq_client::AuthenticatedVqClient> client_;
+  std::shared_ptr<VaultKeyCache> vault_keys_;
+  unlocker::AccountUnlocker unlocker_;
+};
+
+}  // namespace tev_sdk_decrypted_item_api
+
+#endif  // TEV_SDK_TEV_SDK_DECRYPTED_ITEM_API_DECRYPTED_ITEM_CLIENT_H_
