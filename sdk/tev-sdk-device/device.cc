@@ -1,20 +1,9 @@
 #include "sdk/tev-sdk-device/device.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include "foundation/tev-locale-util/lower_case.h"
 
 namespace tev_sdk_device::device {
 namespace {
-
-// Full Unicode lower-case mapping, independent of the process's locale.
-std::string full_lower_case(std::string_view text) {
-  icu::UnicodeString s =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-  s.toLower(icu::Locale::getRoot());
-  std::string out;
-  s.toUTF8String(out);
-  return out;
-}
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -54,7 +43,7 @@ SdkDevice::SdkDevice(std::string_view device_uuid, const client_config::ClientCo
                   kBuildNumber} {}
 
 tev::Result<OsName, OsNameError> SdkDevice::os_name() const {
-  std::string lower = full_lower_case(user_agent_.os);
+  std::string lower = tev_locale_util::full_lower_case(user_agent_.os);
   if (lower == "darwin") return OsName("MacOSX");
   if (lower == "linux") return OsName("Linux");
   if (lower == "windows") return OsName("Windows");

@@ -16,6 +16,7 @@
 #include "model/tev-model-item/item_overview.h"
 #include "model/tev-model-item/json/overview_keys.h"
 #include "model/tev-model-item/json/sections.h"
+#include "testing/tev-item-tool/share_commands.h"
 #include "testing/tev-item-tool/format_commands.h"
 
 namespace tev_item_tool {
@@ -113,6 +114,8 @@ constexpr Command kCommands[] = {
     {"details-fresh", 0, details_fresh},
     {"overview", 1, overview},
     {"save-item", 0, save_item},
+    {"recipient", 1, recipient_command},
+    {"vault-attributes", 0, vault_attributes_command},
     {"subtitle", 0, format_commands::subtitle},
     {"address", 0, format_commands::address},
     {"month-year", 2, format_commands::month_year},

@@ -17,6 +17,7 @@
 //   save-item    stdin {"templateUuid","createdAt","updatedAt","overview","details"}
 //                (the times optional, 0); the item built from both documents,
 //                written back: {"overview":…,"details":…}
+//   recipient TYPES, vault-attributes   see share_commands.h
 //   subtitle, address, month-year MONTH YEAR   see format_commands.h
 #ifndef TEV_TESTING_TEV_ITEM_TOOL_ITEM_TOOL_H_
 #define TEV_TESTING_TEV_ITEM_TOOL_ITEM_TOOL_H_

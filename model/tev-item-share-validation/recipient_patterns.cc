@@ -1,0 +1,75 @@
+#include "model/tev-item-share-validation/recipient_patterns.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "foundation/tev-email-address/user_email.h"
+
+namespace tev_item_share_validation {
+
+namespace {
+
+// "\w" and "\d" are ICU's Unicode classes. Matching is done with matches(),
+// which must consume the whole text, so "$" never accepts a text that ends in
+// a line feed.
+constexpr char16_t kEmailPattern[] = uR"re(^[\w'+-]([\w'+.-]*[\w'+-])?@\w([\w.-]*\w)?\.[A-Za-z]{2,20}$)re";
+constexpr char16_t kDomainPattern[] = uR"re((?i)^([\da-z]([\da-z-]*[\da-z])?\.)+[\da-z]{2,}$)re";
+
+// Matcher steps allowed for one match (ICU counts them in units of roughly a
+// millisecond); a text that needs more is refused.
+constexpr std::int32_t kMatchTimeLimit = 50;
+
+// The patterns are fixed texts; one that does not compile is a build fault.
+const icu::RegexPattern* compile(const char16_t* pattern) {
+  UParseError parse_error;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::RegexPattern* compiled = icu::RegexPattern::compile(icu::UnicodeString(pattern), 0, parse_error, status);
+  if (U_FAILURE(status) || compiled == nullptr) std::abort();
+  return compiled;
+}
+
+// Compiled on first use; function-local statics are initialised by one thread
+// while other first callers wait. Never freed: they live as long as the process.
+const icu::RegexPattern& email_pattern() {
+  static const icu::RegexPattern* const pattern = compile(kEmailPattern);
+  return *pattern;
+}
+
+const icu::RegexPattern& domain_pattern() {
+  static const icu::RegexPattern* const pattern = compile(kDomainPattern);
+  return *pattern;
+}
+
+// Whether `pattern` matches the whole of `text`. A matcher failure (out of
+// memory, the time limit reached) is no match.
+bool matches_whole(const icu::RegexPattern& pattern, std::string_view text) {
+  const icu::UnicodeString input =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(input, status));
+  if (U_FAILURE(status) || matcher == nullptr) return false;
+  matcher->setTimeLimit(kMatchTimeLimit, status);
+  if (U_FAILURE(status)) return false;
+  const bool matched = matcher->matches(status);
+  return U_SUCCESS(status) && matched;
+}
+
+}  // namespace
+
+bool is_valid_domain(std::string_view text) {
+  if (text.size() > kMaxDomainBytes) return false;
+  return matches_whole(domain_pattern(), text);
+}
+
+bool is_valid_email(std::string_view text) {
+  if (text.size() < 6 || text.size() >= 256) return false;
+  const std::string_view trimmed = tev_email_address::internal::trim_white_space(text);
+  const std::size_t at = trimmed.find('@');
+  if (at == std::string_view::npos || trimmed.find('@', at + 1) != std::string_view::npos) return false;
+  return matches_whole(email_pattern(), text) && is_valid_domain(trimmed.substr(at + 1));
+}
+
+}  // namespace tev_item_share_validation
