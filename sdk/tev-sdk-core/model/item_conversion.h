@@ -35,6 +35,16 @@ class FileUploader {
 [[nodiscard]] tev::Result<tev_model_item::DocumentAttributes, Error> find_document_attributes(
     const FileAttributes& file, const std::vector<tev_model_item::DocumentAttributes>& uploaded);
 
+// The host record of a decrypted item of the vault `vault_id`: sections,
+// then the built-in fields (Login: login fields designated "username" or
+// "password"; Password: the details' password, "" when none), then the
+// section fields; websites only for Login and Password items; the document
+// and the file fields' files. Fails with Internal for attributes that do not
+// convert, a version beyond 32 bits, or a time outside the years 0 to 9999
+// ("failed to convert to UTC").
+[[nodiscard]] tev::Result<Item, Error> from_internal(const tev_model_item::Item& item,
+                                                     const tev_uuid::Uuid<tev_uuid::Vault>& vault_id);
+
 // A new item-model item from a host record, for encryption and upload: the
 // record repaired and validated (InvalidConfiguration), then converted with
 // zero times; files and the document take the matching `uploaded`

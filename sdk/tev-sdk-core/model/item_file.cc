@@ -77,17 +77,17 @@ std::string Base64Error::message() const {
   return {};
 }
 
-tev::Result<FileAttributes, std::string> FileAttributes::from_internal(
+tev::Result<FileAttributes, const char*> FileAttributes::from_internal(
     const tev_model_item::DocumentAttributes& attributes) {
-  if (!attributes.document_id.has_value()) return tev::Err(std::string("missing document ID"));
+  if (!attributes.document_id.has_value()) return tev::Err("missing document ID");
   if (attributes.unencrypted_size > std::numeric_limits<std::uint32_t>::max()) {
-    return tev::Err(std::string("failed to convert to u32"));
+    return tev::Err("failed to convert to u32");
   }
   return FileAttributes{attributes.file_name, *attributes.document_id,
                         static_cast<std::uint32_t>(attributes.unencrypted_size)};
 }
 
-tev::Result<ItemFile, std::string> ItemFile::from_internal(const tev_model_item::DocumentAttributes& attributes,
+tev::Result<ItemFile, const char*> ItemFile::from_internal(const tev_model_item::DocumentAttributes& attributes,
                                                            std::string section_id, std::string field_id) {
   TEV_ASSIGN_OR_RETURN(FileAttributes converted, FileAttributes::from_internal(attributes));
   return ItemFile{std::move(converted), std::move(section_id), std::move(field_id)};

@@ -25,10 +25,10 @@ struct FileAttributes {
   tev_uuid::Uuid<tev_uuid::File> id;   // "id": the text as read, form not tested
   std::uint32_t size = 0;              // "size": bytes before encryption
 
-  // What hosts see of stored attributes: the name copied, the id shared,
+  // What hosts see of stored attributes (the failure is a fixed message): the name copied, the id shared,
   // the unencrypted size. Fails with "missing document ID", then with
   // "failed to convert to u32" for a size beyond 32 bits.
-  [[nodiscard]] static tev::Result<FileAttributes, std::string> from_internal(
+  [[nodiscard]] static tev::Result<FileAttributes, const char*> from_internal(
       const tev_model_item::DocumentAttributes& attributes);
 
   friend bool operator==(const FileAttributes&, const FileAttributes&) = default;
@@ -41,7 +41,7 @@ struct ItemFile {
 
   // The file of stored attributes under the given section and field ids;
   // fails as FileAttributes::from_internal does.
-  [[nodiscard]] static tev::Result<ItemFile, std::string> from_internal(
+  [[nodiscard]] static tev::Result<ItemFile, const char*> from_internal(
       const tev_model_item::DocumentAttributes& attributes, std::string section_id, std::string field_id);
 
   friend bool operator==(const ItemFile&, const ItemFile&) = default;

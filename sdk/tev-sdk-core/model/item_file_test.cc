@@ -178,7 +178,7 @@ TEST(FileAttributes, FromStoredAttributes) {
   for (const Refusal& r : refusals) {
     const auto converted = FileAttributes::from_internal(stored_attributes(r.id, r.size));
     ASSERT_FALSE(converted.has_value()) << r.message;
-    EXPECT_EQ(converted.error(), r.message);
+    EXPECT_STREQ(converted.error(), r.message);
   }
 }
 
@@ -188,7 +188,7 @@ TEST(ItemFile, FromStoredAttributesKeepsTheIdsOrFails) {
   EXPECT_EQ(written(file.value()), R"({"attributes":{"name":"scan.pdf","id":"doc1","size":7},"sectionId":"sec","fieldId":"fld"})");
   const auto failed = ItemFile::from_internal(stored_attributes(std::nullopt, 7), "sec", "fld");
   ASSERT_FALSE(failed.has_value());
-  EXPECT_EQ(failed.error(), "missing document ID");
+  EXPECT_STREQ(failed.error(), "missing document ID");
 }
 
 }  // namespace
