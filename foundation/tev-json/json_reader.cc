@@ -1,6 +1,7 @@
 #include "foundation/tev-json/json_reader.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -392,6 +393,23 @@ struct TextDeserializer::Impl {
         const unsigned char* const bytes = data;
         std::size_t i = index;
         const std::size_t end = len;
+        // Eight bytes at a time while none of them stops the run (each test
+        // below is exact about whether any byte of the word matches).
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHighs = 0x8080808080808080u;
+        std::uint64_t seen = 0;
+        while (end - i >= 8) {
+          std::uint64_t word;
+          std::memcpy(&word, bytes + i, sizeof word);
+          const std::uint64_t quote = word ^ (kOnes * '"');
+          const std::uint64_t backslash = word ^ (kOnes * '\\');
+          const std::uint64_t stops = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+                                      ((word - kOnes * 0x20) & ~word);
+          if ((stops & kHighs) != 0) break;
+          seen |= word;
+          i += 8;
+        }
+        if ((seen & kHighs) != 0) high = 0x80;
         while (i < end) {
           const unsigned char b = bytes[i];
           if (b == '"' || b == '\\' || b < 0x20) break;

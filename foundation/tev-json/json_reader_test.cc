@@ -229,6 +229,42 @@ TEST(JsonReader, SkippedValuesAreCheckedForFormOnly) {
   EXPECT_TRUE(d.finish().has_value());
 }
 
+// Whatever stands at any place of a long run: the scanner reads runs in
+// words, so every offset within a word and across word ends is tried.
+TEST(JsonReader, StringRunsStopAtEveryOffset) {
+  for (std::size_t length = 0; length <= 24; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      const std::string before(at, 'a');
+      const std::string after(length - at - 1, 'b');
+      const std::string column = std::to_string(at + 2);
+      auto quoted = [](const std::string& body) { return "\"" + body + "\""; };
+
+      auto control = parse(quoted(before + "\x01" + after));
+      ASSERT_FALSE(control.has_value());
+      EXPECT_EQ(control.error().display(),
+                "control character (\\u0000-\\u001F) found while parsing a string at line 1 column " + column);
+
+      auto escaped = parse(quoted(before + "\\n" + after));
+      ASSERT_TRUE(escaped.has_value());
+      EXPECT_EQ(escaped.value().as_string(), before + "\n" + after);
+
+      auto wide = parse(quoted(before + "\xc3\xa9" + after));
+      ASSERT_TRUE(wide.has_value());
+      EXPECT_EQ(wide.value().as_string(), before + "\xc3\xa9" + after);
+
+      const std::string bad_text = quoted(before + "\xff" + after);
+      auto bad = parse(bad_text);
+      ASSERT_FALSE(bad.has_value());
+      EXPECT_EQ(bad.error().display(),
+                "invalid unicode code point at line 1 column " + std::to_string(bad_text.size()));
+
+      auto cut = parse("\"" + before + "x" + after);
+      ASSERT_FALSE(cut.has_value());
+      EXPECT_EQ(cut.error().message(), "EOF while parsing a string");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tev_json
 

@@ -75,9 +75,7 @@ tev::Result<const BuiltCharRecipe*, Error> char_recipe_for(const GeneratePasswor
     }
     case GeneratorKind::PasswordRules: break;
   }
-  TEV_ASSIGN_OR_RETURN(BuiltCharRecipe made, make());
-  scratch = std::make_unique<BuiltCharRecipe>(std::move(made));
-  return scratch.get();
+  return internal::make_unshared(scratch, make);
 }
 
 }  // namespace

@@ -17,6 +17,14 @@
 
 namespace tev_passwords::internal {
 
+// A recipe made for one use only, held by `scratch`.
+template <class Make>
+tev::Result<const BuiltCharRecipe*, Error> make_unshared(std::unique_ptr<BuiltCharRecipe>& scratch, Make&& make) {
+  TEV_ASSIGN_OR_RETURN(BuiltCharRecipe made, make());
+  scratch = std::make_unique<BuiltCharRecipe>(std::move(made));
+  return scratch.get();
+}
+
 template <std::size_t N>
 class RecipeCache {
  public:
@@ -29,15 +37,10 @@ class RecipeCache {
   template <class Make>
   tev::Result<const BuiltCharRecipe*, Error> get(std::size_t key, std::unique_ptr<BuiltCharRecipe>& scratch,
                                                  Make&& make) {
-    if (key < N) {
-      if (const BuiltCharRecipe* kept = slots_[key].load(std::memory_order_acquire)) return kept;
-    }
+    if (key >= N) return make_unshared(scratch, make);
+    if (const BuiltCharRecipe* kept = slots_[key].load(std::memory_order_acquire)) return kept;
     TEV_ASSIGN_OR_RETURN(BuiltCharRecipe made, make());
     auto fresh = std::make_unique<BuiltCharRecipe>(std::move(made));
-    if (key >= N) {
-      scratch = std::move(fresh);
-      return scratch.get();
-    }
     const BuiltCharRecipe* expected = nullptr;
     if (slots_[key].compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel))
       return fresh.release();  // kept for the life of the process

@@ -17,6 +17,8 @@ using tev_sdk_http_fetcher::Method;
 namespace {
 
 constexpr int kMaxRedirects = 10;
+// At most this many finished transfers are kept for reuse.
+constexpr std::size_t kKeptTransfers = 64;
 
 // Making the anchors uses OpenSSL, whose exit handler frees its state: a
 // process that ends while a transport thread is still making them waits for
@@ -230,9 +232,6 @@ void CurlTransport::run() {
     if (!finished_any) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
 }
-
-// At most this many finished transfers are kept for reuse.
-constexpr std::size_t kKeptTransfers = 64;
 
 void* CurlTransport::take_easy() {
   if (!idle_easy_.empty()) {
