@@ -8,11 +8,13 @@ the waiting side (an asyncio loop or a waiting thread).
 """
 
 import asyncio
+import atexit
 import ctypes
 import itertools
 import os
 import struct
 import threading
+import time
 
 CONTRACT_VERSION = 25
 
@@ -103,7 +105,15 @@ class _Continuations:
         self._lock = threading.Lock()
         self._keys = itertools.count(1)
         self._waiting = {}
+        self._running = 0
         self.function = CONTINUATION(self._on_poll)
+        # A continuation runs on the library's thread. If the interpreter began
+        # finalising while one was still inside Python (an asyncio wake-up
+        # releases the GIL to write to the loop), the interpreter would end that
+        # thread under the library's frames, and the process would abort. The
+        # interpreter therefore waits, briefly, for running continuations to
+        # return before it finalises.
+        atexit.register(self._wait_for_running, 5.0)
 
     def register(self, callback):
         with self._lock:
@@ -117,9 +127,22 @@ class _Continuations:
 
     def _on_poll(self, data, code):
         with self._lock:
+            self._running += 1
             callback = self._waiting.pop(data, None)
-        if callback is not None:
-            callback(code)
+        try:
+            if callback is not None:
+                callback(code)
+        finally:
+            with self._lock:
+                self._running -= 1
+
+    def _wait_for_running(self, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            with self._lock:
+                if self._running == 0:
+                    return
+            time.sleep(0.001)  # lets a continuation take the GIL and return
 
 
 _CONTINUATIONS = _Continuations()
