@@ -22,6 +22,7 @@
 #include "testing/test-server/account_store.h"
 #include "testing/test-server/keyset_fixture.h"
 #include "testing/test-server/protocol_server.h"
+#include "testing/test-server/server_crypto.h"
 
 namespace tev_sdk_vq_client::routes {
 namespace {
@@ -63,6 +64,14 @@ std::shared_ptr<tev_sdk_http_fetcher::HttpFetcher> fetcher_trusting(const tev_te
 std::string malformed_reading_error(std::string_view missing_field) {
   if (std::getenv("TEV_UNREDACT_LOGS") == nullptr) return "<redacted json data error>";
   return "Error(\"missing field `" + std::string(missing_field) + "`\", line: 1, column: 17)";
+}
+
+tev_crypto_muk::Muk muk_from(const tev_test_server::Bytes& key) {
+  auto jwk = tev_jose::jwk::symmetric::Jwk::from_text(tev_test_server::symmetric_jwk("mp", key));
+  EXPECT_TRUE(jwk.has_value());
+  auto muk = tev_crypto_muk::Muk::new_from_jwk(std::move(jwk).value());
+  EXPECT_TRUE(muk.has_value());
+  return std::move(muk).value();
 }
 
 class RouteE2e : public ::testing::Test {
@@ -150,13 +159,9 @@ TEST_F(RouteE2e, TheStoresKeysetsUnlockAndOpenAVaultsAttributes) {
   ASSERT_TRUE(vault.has_value()) << vault.error().display();
   ASSERT_TRUE(vault->combined_access.has_value());
 
-  auto muk_jwk = tev_jose::jwk::symmetric::Jwk::from_text(tev_test_server::symmetric_jwk("mp", server.account().muk));
-  ASSERT_TRUE(muk_jwk.has_value());
-  auto muk = tev_crypto_muk::Muk::new_from_jwk(std::move(muk_jwk).value());
-  ASSERT_TRUE(muk.has_value());
   const std::vector<tev_keychain::EncryptedVaultKey> vault_keys = {
       {vault->combined_access->enc_vault_key, tev_keychain::VaultUuid("vk")}};
-  auto unlocked = tev_keychain::Keychain::unlock_with_muk(std::move(muk).value(), keysets->keysets, vault_keys);
+  auto unlocked = tev_keychain::Keychain::unlock_with_muk(muk_from(server.account().muk), keysets->keysets, vault_keys);
   ASSERT_TRUE(unlocked.has_value());
   EXPECT_TRUE(unlocked->failed_vaults.empty());
   EXPECT_EQ(unlocked->keychain.keysets().size(), 2u);
@@ -164,6 +169,21 @@ TEST_F(RouteE2e, TheStoresKeysetsUnlockAndOpenAVaultsAttributes) {
   auto opened = unlocked->keychain.decrypt_jwe_b(vault->enc_attrs, tev_keychain::VaultUuid("vk"));
   ASSERT_TRUE(opened.has_value());
   EXPECT_EQ(std::string(opened->span().begin(), opened->span().end()), attrs);
+}
+
+TEST_F(RouteE2e, KeysetsSealedWithATestsOwnKeyUnlockWithThatKeyOnly) {
+  const tev_test_server::Bytes key = tev_test_server::random_bytes(32);
+  store.set_unlock_key(key);
+  auto keysets = block_on(get_account_keysets(client));
+  ASSERT_TRUE(keysets.has_value()) << keysets.error().display();
+  ASSERT_EQ(keysets->keysets.size(), 2u);
+
+  auto with_account_muk = tev_keychain::Keychain::unlock_with_muk(muk_from(server.account().muk), keysets->keysets, {});
+  EXPECT_FALSE(with_account_muk.has_value());
+  auto unlocked = tev_keychain::Keychain::unlock_with_muk(muk_from(key), keysets->keysets, {});
+  ASSERT_TRUE(unlocked.has_value());
+  EXPECT_EQ(unlocked->keychain.keysets().size(), 2u);
+  EXPECT_EQ(unlocked->keychain.active_keyset_id().as_str(), store.keysets().keysets[0].uuid);
 }
 
 TEST_F(RouteE2e, ItemSaveUsesTheContentVersionAndAStaleOneConflicts) {

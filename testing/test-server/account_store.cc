@@ -76,6 +76,7 @@ struct AccountStore::Impl {
   std::optional<std::vector<std::string>> keyset_records;  // set by the test
   std::mutex keyset_mu;  // guards the fixture, made once
   std::optional<KeysetsFixture> keyset_fixture;
+  std::optional<Bytes> unlock_key;  // set by the test; none: the account's muk
   std::string share_policy =
       R"({"allowedTypes":["A","P"],"allowedRecipientTypes":["E","D"],"maxExpiry":2592000,"defaultExpiry":86400,)"
       R"("files":{"maxSize":0}})";
@@ -88,7 +89,7 @@ struct AccountStore::Impl {
 
   const KeysetsFixture& made_keysets() {
     std::lock_guard lock(keyset_mu);
-    if (!keyset_fixture) keyset_fixture = KeysetsFixture::create(server.account().muk);
+    if (!keyset_fixture) keyset_fixture = KeysetsFixture::create(unlock_key ? *unlock_key : server.account().muk);
     return *keyset_fixture;
   }
 
@@ -466,6 +467,12 @@ void AccountStore::add_file(const std::string& file_id, StoredFile file) {
 }
 
 const KeysetsFixture& AccountStore::keysets() { return impl_->made_keysets(); }
+
+void AccountStore::set_unlock_key(Bytes key) {
+  std::lock_guard lock(impl_->keyset_mu);
+  impl_->unlock_key = std::move(key);
+  impl_->keyset_fixture.reset();
+}
 
 void AccountStore::set_keysets(std::vector<std::string> keyset_records) {
   std::lock_guard lock(impl_->mu);

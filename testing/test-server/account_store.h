@@ -121,8 +121,12 @@ class AccountStore {
   void add_item(const std::string& vault_uuid, const std::string& record);
   void add_file(const std::string& file_id, StoredFile file);
   // The account's keysets, made on first use with the account's unlock key
-  // ("muk"); the keyset route lists them unless set_keysets replaced them.
+  // ("muk", or the key given to set_unlock_key); the keyset route lists them unless set_keysets replaced them.
   const KeysetsFixture& keysets();
+  // Seals the "mp" keyset with `key` (32 bytes) in place of the account's
+  // muk, so a test can unlock with a key only it holds. The keysets are made
+  // anew on next use: call it before keysets() and add_sealed_vault.
+  void set_unlock_key(Bytes key);
   // {"version":..,"keysets":[...]} is made from these keyset records instead.
   void set_keysets(std::vector<std::string> keyset_records);
   // Adds the vault with a fresh vault key wrapped to the second keyset in its

@@ -1,18 +1,34 @@
 #include "testing/test-server/fixtures.h"
 
+#include "testing/test-server/account_store.h"
+
 namespace tev_test_server {
+
+struct InstalledFixtures::State {
+  std::unique_ptr<AccountStore> store;
+};
+
 namespace {
 
 struct Fixture {
   const char* name;
-  void (*apply)(ProtocolServer&);
+  void (*apply)(ProtocolServer&, InstalledFixtures::State&);
 };
 
 // The sign-in routes come with every protocol server; the echo with every program.
-void apply_signin(ProtocolServer&) {}
+void apply_signin(ProtocolServer&, InstalledFixtures::State&) {}
+
+// The account store, made once however often it is named, holding one vault
+// ("Shared") whose key is wrapped to the account's keysets.
+void apply_accounts(ProtocolServer& server, InstalledFixtures::State& state) {
+  if (state.store) return;
+  state.store = std::make_unique<AccountStore>(server);
+  state.store->add_sealed_vault({.uuid = "shared-vault"}, R"({"name":"Shared","desc":"","type":"U"})");
+}
 
 constexpr Fixture kFixtures[] = {
     {"signin", apply_signin},
+    {"accounts", apply_accounts},
 };
 
 }  // namespace
@@ -21,10 +37,13 @@ void install_echo(ProtocolServer& server) {
   for (const char* method : {"GET", "POST", "PUT", "PATCH", "DELETE"}) server.add_echo_route(method, "/api/v1/echo");
 }
 
-bool apply_fixture(const std::string& name, ProtocolServer& server) {
+InstalledFixtures::InstalledFixtures() : state_(std::make_unique<State>()) {}
+InstalledFixtures::~InstalledFixtures() = default;
+
+bool InstalledFixtures::apply(const std::string& name, ProtocolServer& server) {
   for (const auto& f : kFixtures) {
     if (name == f.name) {
-      f.apply(server);
+      f.apply(server, *state_);
       return true;
     }
   }

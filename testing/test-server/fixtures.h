@@ -1,9 +1,12 @@
 // Named fixtures of the tev-test-server program (--fixture NAME): each adds
 // routes and data to a protocol server. "signin" (the account, the sign-in and
-// the signed echo) is always present; later fixtures build on it.
+// the signed echo) is always present; "accounts" adds the account store (the
+// vault, item, file, keyset, group, account and share routes over the
+// server's sessions) with one vault sealed to the account's keysets.
 #ifndef TEV_TESTING_TEST_SERVER_FIXTURES_H_
 #define TEV_TESTING_TEST_SERVER_FIXTURES_H_
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +18,24 @@ namespace tev_test_server {
 // /api/v1/echo answer the request's plaintext, sealed.
 void install_echo(ProtocolServer& server);
 
-// False when no fixture has that name.
-bool apply_fixture(const std::string& name, ProtocolServer& server);
+// What the applied fixtures hold (the account store); it must outlive the
+// server's serving and be destroyed before the server.
+class InstalledFixtures {
+ public:
+  InstalledFixtures();
+  ~InstalledFixtures();
+  InstalledFixtures(const InstalledFixtures&) = delete;
+  InstalledFixtures& operator=(const InstalledFixtures&) = delete;
+
+  // False when no fixture has that name.
+  bool apply(const std::string& name, ProtocolServer& server);
+
+  struct State;  // defined where the fixtures are
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
 std::vector<std::string> fixture_names();
 
 }  // namespace tev_test_server

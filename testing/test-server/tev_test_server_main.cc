@@ -5,6 +5,8 @@
 //                   [--device-status S[,S...]] [--require-throttle-token]
 //                   [--fixture NAME]...
 //
+// Fixtures: "signin" (always present) and "accounts" (the account store's
+// vault, item, file, keyset, group, account and share routes).
 // Prints one JSON line {"origin","caFile","serviceAccountToken","userUuid",
 // "requestLog"} on standard output, then serves until standard input closes
 // or SIGTERM/SIGINT arrives. A device status "absent" leaves the status out of
@@ -162,8 +164,9 @@ int run(int argc, char** argv) {
   TestCa ca;
   ProtocolServer server(ca, args.options);
   install_echo(server);
+  InstalledFixtures fixtures;  // never destroyed: the program leaves by _Exit
   for (const auto& name : args.fixtures)
-    if (!apply_fixture(name, server)) usage("unknown fixture " + name);
+    if (!fixtures.apply(name, server)) usage("unknown fixture " + name);
 
   const std::string ca_file = args.state_dir + "/ca.pem";
   std::ofstream(ca_file) << ca.cert_pem();

@@ -1,6 +1,7 @@
 """The test server's protocol, driven by the independent client."""
 import base64
 import json
+import os
 import subprocess
 import threading
 import time
@@ -94,6 +95,53 @@ class SignInTest(unittest.TestCase):
             lines = [json.loads(line) for line in f]
         self.assertEqual(lines[-4:], log)
         self.assertFalse(any(e["target"].startswith("/test/") for e in lines))
+
+
+class AccountsFixtureTest(unittest.TestCase):
+    """The program started with the account store: its routes answer over the signed-in session."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = ServerProcess("--fixture", "accounts")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def test_vault_and_keysets_read_over_the_session(self):
+        c = Client(self.server, self.server.start["serviceAccountToken"])
+        self.assertEqual(c.sign_in().status, 200)
+        self.assertEqual(c.send("GET", "/api/v2/account/keysets").status, 401)
+
+        keysets = c.signed("GET", "/api/v2/account/keysets")
+        self.assertEqual(keysets.status, 200, keysets.body)
+        first, second = json.loads(keysets.plaintext)["keysets"]
+        self.assertEqual(first["encryptedBy"], "mp")
+        self.assertEqual(first["encSymKey"]["kid"], "mp")
+        self.assertEqual(second["encryptedBy"], first["uuid"])
+
+        vaults = c.signed("GET", "/api/v1/vaults?attrs=combined-access")
+        self.assertEqual(vaults.status, 200, vaults.body)
+        [vault] = json.loads(vaults.plaintext)
+        self.assertEqual(vault["uuid"], "shared-vault")
+        access = vault["combinedAccess"]
+        self.assertEqual((access["encryptedBy"], access["encVaultKey"]["kid"]), (second["uuid"], second["uuid"]))
+        self.assertEqual(access["accessorUuid"], self.server.start["userUuid"])
+
+    def test_without_the_fixture_the_routes_are_absent(self):
+        plain = ServerProcess()
+        try:
+            c = Client(plain, plain.start["serviceAccountToken"])
+            self.assertEqual(c.sign_in().status, 200)
+            self.assertEqual(c.signed("GET", "/api/v1/vaults").status, 404)
+        finally:
+            plain.stop()
+
+    def test_unknown_fixture_is_refused(self):
+        r = subprocess.run([os.environ["TEV_TEST_SERVER"], "--fixture", "nothing"], stdin=subprocess.DEVNULL,
+                           capture_output=True, timeout=10)
+        self.assertEqual(r.returncode, 2)
+        self.assertIn(b"unknown fixture nothing", r.stderr)
 
 
 class ProgramControlTest(unittest.TestCase):
