@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/tev-time/day_month_year.h"
+#include "sdk/tev-sdk-core/model/item_field.h"
 
 namespace tev_sdk_core::model::item {
 
@@ -18,10 +18,6 @@ bool is_unsupported_value(const SectionFieldValue& value) {
     return true;
   }
   if (const auto* email = value.get_if<SectionFieldValue::Email>()) return email->provider.has_value();
-  // A stored day the host form cannot render would be saved back as "no day".
-  if (const auto* date = value.get_if<SectionFieldValue::Date>()) {
-    return date->date.has_value() && !tev_time::DayMonthYear::decode(date->date->value).has_value();
-  }
   return false;
 }
 
@@ -44,7 +40,7 @@ tev::Result<tev_model_item::DocumentAttributes, Error> find_document_attributes(
 bool item_has_unsupported_fields(const tev_model_item::Item& item) {
   for (const tev_model_item::Section& section : item.details.sections) {
     for (const tev_model_item::SectionField& field : section.fields) {
-      if (is_unsupported_value(field.value)) return true;
+      if (is_unsupported_value(field.value) || item_field::has_unreadable_stored_value(field)) return true;
     }
   }
   return std::any_of(item.details.login_fields.begin(), item.details.login_fields.end(),

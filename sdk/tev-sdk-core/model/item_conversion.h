@@ -57,8 +57,10 @@ class FileUploader {
 
 // Whether the stored item holds what the host record shows only as
 // Unsupported or leaves out: formatted text, single sign-on, managed
-// application and unknown values, e-mails with a provider, dates that do not
-// decode, and login fields designated neither "username" nor "password".
+// application and unknown values, e-mails with a provider, dates and
+// month-years holding an unreadable stored value (see
+// item_field::has_unreadable_stored_value), and login fields designated
+// neither "username" nor "password".
 // Such an item may not be replaced from a host record, which would drop them.
 bool item_has_unsupported_fields(const tev_model_item::Item& item);
 

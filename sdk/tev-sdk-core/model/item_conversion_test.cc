@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tev-json/json_document.h"
+
 namespace tev_sdk_core::model::item {
 namespace {
 
@@ -96,6 +98,28 @@ TEST(ItemHasUnsupportedFields, SectionValues) {
   };
   for (const ValueCase& c : cases) {
     EXPECT_EQ(item_has_unsupported_fields(item_with_value(c.value)), c.unsupported) << c.name;
+  }
+}
+
+TEST(ItemHasUnsupportedFields, StoredDatesThatDoNotRead) {
+  struct StoredCase {
+    const char* name;
+    SectionFieldValue value;  // as the item model loaded the entry
+    const char* entry;
+    bool unsupported;
+  };
+  const StoredCase cases[] = {
+      {"unreadable date", SectionFieldValue::Date{}, R"({"k":"date","n":"f","v":"tomorrow"})", true},
+      {"unreadable month-year", SectionFieldValue::MonthYear{}, R"({"k":"monthYear","n":"f","v":202513})", true},
+      {"date without value", SectionFieldValue::Date{}, R"({"k":"date","n":"f"})", false},
+      {"date with null value", SectionFieldValue::Date{}, R"({"k":"date","n":"f","v":null})", false},
+      {"month-year with empty value", SectionFieldValue::MonthYear{}, R"({"k":"monthYear","n":"f","v":""})", false},
+  };
+  for (const StoredCase& c : cases) {
+    tev_model_item::Item item = item_with_value(c.value);
+    item.details.sections[0].fields[1].source =
+        tev_model_item::SourceObject::from_value(tev_json::Document::parse(c.entry).value().json());
+    EXPECT_EQ(item_has_unsupported_fields(item), c.unsupported) << c.name;
   }
 }
 

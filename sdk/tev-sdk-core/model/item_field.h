@@ -108,8 +108,9 @@ struct ItemField {
   tev::Result<tev_model_item::SectionField, Error> to_internal_section_field() const;
   // The host field of a section field in `section_id`, with its value text
   // and derived details (current one-time code, SSH key attributes, address
-  // parts). Kinds hosts cannot see become Unsupported fields without a
-  // section; File values give none (they are the item's files).
+  // parts). Kinds hosts cannot see, and dates or month-years holding an
+  // unreadable stored value, become Unsupported fields without a section;
+  // File values give none (they are the item's files).
   static std::optional<ItemField> from_internal_section_field(const tev_model_item::SectionField& field,
                                                               std::optional<std::string> section_id);
   // The built-in username or password of a login field, by its designation;
@@ -124,6 +125,13 @@ struct ItemField {
 
   friend bool operator==(const ItemField&, const ItemField&) = default;
 };
+
+// Whether a date or month-year field holds a stored value a host field
+// cannot show: a stored "v" the item model could not read (anything but an
+// absent, null or empty "v"), or a day outside the years a host date has.
+// Such a field shows as Unsupported; an item holding one may not be
+// replaced from a host record, which would drop the stored value.
+bool has_unreadable_stored_value(const tev_model_item::SectionField& field);
 
 tev::Result<OtpFieldDetails, tev_json::Error> read_json(tev_json::Deserializer& d, tev_json::Tag<OtpFieldDetails>);
 tev::Result<AddressFieldDetails, tev_json::Error> read_json(tev_json::Deserializer& d,

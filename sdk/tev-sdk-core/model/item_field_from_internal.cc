@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "foundation/tev-json/json_document.h"
 #include "foundation/tev-now/now.h"
 #include "foundation/tev-time/day_month_year.h"
 #include "foundation/tev-totp/totp.h"
@@ -74,14 +75,34 @@ ItemFieldDetails ssh_key_details(const std::string& private_key) {
   return ItemFieldDetails::ssh_key(ssh_key::SshKeyAttributes::from_internal(std::move(metadata).value()));
 }
 
+// Whether the stored entry holds a "v" that stands for a value: the loaders
+// read an absent, null or empty "v" as a field without one.
+bool stores_a_value(const tev_model_item::SourceObject& source) {
+  if (!source.is_object()) return false;
+  const tev_json::Json* v = tev_json::get_member(*source, "v");
+  if (v == nullptr || v->is_null()) return false;
+  return !(v->is_string() && v->get_ref<const tev_json::Json::string_t&>().empty());
+}
+
 }  // namespace
+
+bool has_unreadable_stored_value(const tev_model_item::SectionField& field) {
+  if (const auto* date = field.value.get_if<V::Date>()) {
+    if (date->date.has_value()) return !tev_time::DayMonthYear::decode(date->date->value).has_value();
+    return stores_a_value(field.source);
+  }
+  if (const auto* month_year = field.value.get_if<V::MonthYear>()) {
+    return !month_year->month_year.has_value() && stores_a_value(field.source);
+  }
+  return false;
+}
 
 std::optional<ItemField> ItemField::from_internal_section_field(const tev_model_item::SectionField& field,
                                                                 std::optional<std::string> section_id) {
   const SectionFieldValue& value = field.value;
   if (value.get_if<V::File>() != nullptr) return std::nullopt;
   const std::optional<ItemFieldType> type = visible_type(value);
-  if (!type.has_value()) return new_unsupported(field.id, field.title);
+  if (!type.has_value() || has_unreadable_stored_value(field)) return new_unsupported(field.id, field.title);
 
   ItemField out{field.id, field.title, std::move(section_id), *type, std::string(), std::nullopt};
   if (const auto* date = value.get_if<V::Date>()) {

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "foundation/tev-json/json_document.h"
 #include "foundation/tev-now/now.h"
 #include "foundation/tev-totp/totp.h"
+#include "model/tev-model-item/json/sections.h"
 #include "sdk/tev-sdk-core/model/item_field.h"
 #include "ssh/tev-ssh-testing/oracle.h"
 
@@ -83,6 +85,56 @@ TEST(FromInternalSectionField, KindsHostsCannotSeeAreUnsupportedWithoutSection) 
     EXPECT_EQ(*field, ItemField::new_unsupported("odd", "Title")) << value.index();
   }
   EXPECT_EQ(from(V::File{}), std::nullopt);
+}
+
+// A section field loaded from its stored entry, keeping the entry as the
+// details loader does.
+SectionField loaded(std::string_view entry_text) {
+  tev_json::Json entry = tev_json::Document::parse(entry_text).value().json();
+  std::optional<SectionField> field = tev_model_item::json::load_section_field(entry);
+  EXPECT_TRUE(field.has_value()) << entry_text;
+  if (!field.has_value()) return SectionField::create("", "", V::Text{});
+  field->source = tev_model_item::SourceObject::from_value(std::move(entry));
+  return std::move(*field);
+}
+
+TEST(FromInternalSectionField, StoredDatesThatDoNotReadAreUnsupported) {
+  struct Row {
+    const char* entry;
+    std::optional<ItemFieldType> type;  // none: Unsupported
+    const char* text;
+  };
+  const Row rows[] = {
+      {R"({"k":"date","n":"d","t":"Title","v":1709208060})", ItemFieldType::Date, "2024-02-29"},
+      {R"({"k":"date","n":"d","t":"Title","v":"1709208060"})", ItemFieldType::Date, "2024-02-29"},
+      {R"({"k":"date","n":"d","t":"Title"})", ItemFieldType::Date, ""},
+      {R"({"k":"date","n":"d","t":"Title","v":null})", ItemFieldType::Date, ""},
+      {R"({"k":"date","n":"d","t":"Title","v":""})", ItemFieldType::Date, ""},
+      {R"({"k":"date","n":"d","t":"Title","v":"tomorrow"})", std::nullopt, ""},
+      {R"({"k":"date","n":"d","t":"Title","v":1.5})", std::nullopt, ""},
+      {R"({"k":"date","n":"d","t":"Title","v":{"s":1}})", std::nullopt, ""},
+      {R"({"k":"date","n":"d","t":"Title","v":32503723260})", std::nullopt, ""},  // 3000-01-01
+      {R"({"k":"monthYear","n":"d","t":"Title","v":202501})", ItemFieldType::MonthYear, "01/2025"},
+      {R"({"k":"monthYear","n":"d","t":"Title"})", ItemFieldType::MonthYear, ""},
+      {R"({"k":"monthYear","n":"d","t":"Title","v":null})", ItemFieldType::MonthYear, ""},
+      {R"({"k":"monthYear","n":"d","t":"Title","v":""})", ItemFieldType::MonthYear, ""},
+      {R"({"k":"monthYear","n":"d","t":"Title","v":202513})", std::nullopt, ""},
+      {R"({"k":"monthYear","n":"d","t":"Title","v":"01/2025"})", std::nullopt, ""},
+      {R"({"k":"monthYear","n":"d","t":"Title","v":-1})", std::nullopt, ""},
+  };
+  for (const Row& row : rows) {
+    const SectionField field = loaded(row.entry);
+    const auto shown = ItemField::from_internal_section_field(field, "s");
+    ASSERT_TRUE(shown.has_value()) << row.entry;
+    EXPECT_EQ(has_unreadable_stored_value(field), !row.type.has_value()) << row.entry;
+    if (!row.type.has_value()) {
+      EXPECT_EQ(*shown, ItemField::new_unsupported("d", "Title")) << row.entry;
+      continue;
+    }
+    EXPECT_EQ(shown->field_type, *row.type) << row.entry;
+    EXPECT_EQ(shown->section_id, "s") << row.entry;
+    EXPECT_EQ(shown->value, row.text) << row.entry;
+  }
 }
 
 tev_now::SystemTime fixed_clock() { return tev_now::SystemTime(std::chrono::seconds(1'700'000'000)); }
