@@ -14,6 +14,8 @@
 #define TEV_SDK_TEV_SDK_DECRYPTED_ITEM_API_DECRYPTED_ITEM_CLIENT_H_
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "sdk/tev-sdk-decrypted-item-api/unlocker.h"
 #include "sdk/tev-sdk-vq-client/authenticated_client.h"
 #include "vq/tev-vq-types/group.h"
+#include "vq/tev-vq-types/vault_creation.h"
 #include "vq/tev-vq-types/vault_metadata.h"
 
 namespace tev_sdk_decrypted_item_api {
@@ -88,6 +91,22 @@ class DecryptedItemClient final : public DecryptedItemApi {
   // key that does not convert Internal "failed to convert public key".
   tev_async::Task<tev::Result<std::vector<GroupKey>, Error>> get_keys_for_groups(
       std::vector<tev_uuid::Uuid<tev_uuid::Group>> group_ids);
+
+  // Vault management (vault_management.cc).
+  //
+  // A new user-created vault for the signed-in user, with access for the
+  // account's mandatory groups and, unless `allow_admins_access` is false,
+  // its administrator groups. Returns the creation request as it was sent.
+  tev_async::Task<tev::Result<tev_vq_types::vault::VaultCreationRequest, Error>> create_vault(
+      std::string title, std::optional<std::string> description, std::optional<bool> allow_admins_access);
+  // Deletes a vault; an Environment (type "D") is refused before any deletion.
+  tev_async::Task<tev::Result<void, Error>> delete_vault(VaultUuid vault_id);
+  // Wraps the vault's key to each accessor, in order, and sends the records
+  // in one access update. No request is sent when a record cannot be built.
+  tev_async::Task<tev::Result<void, Error>> grant_vault_access(VaultUuid vault_id, std::vector<VaultAccess> accesses);
+  tev_async::Task<tev::Result<ExportedVaultKey, Error>> get_sym_key_and_sn(VaultUuid vault_id) override;
+  // A fresh keychain holding the account keysets and no vault key.
+  tev_async::Task<tev::Result<tev_keychain::UnlockResult, Error>> unlock_keysets();
 
  private:
   struct VaultKeyCache {
