@@ -35,7 +35,8 @@ std::string sealed_item_record(const VaultKeyFixture& key, const SealedItem& ite
   if (item.fave_index) record["faveIndex"] = *item.fave_index;
   record["encOverview"] = envelope(key, item.overview_form, item.overview);
   record["encDetails"] = envelope(key, item.details_form, item.details);
-  for (const auto& [name, value] : Json::parse(item.extra_members).items()) record[name] = value;
+  const Json extra = Json::parse(item.extra_members);
+  for (const auto& [name, value] : extra.items()) record[name] = value;
   return record.dump();
 }
 
