@@ -89,6 +89,7 @@ struct StoredVault {
   std::optional<std::string> combined_access_json;    // the account's combined access
   std::string access_json = "[]";                     // the accessors
   std::vector<std::pair<std::string, std::string>> items;  // item id, item record (JSON with "encDetails")
+  bool listed_without_combined_access = false;  // the vault listing leaves out its "combinedAccess"
 };
 
 struct StoredFile {
@@ -130,7 +131,8 @@ class AccountStore {
   // {"version":..,"keysets":[...]} is made from these keyset records instead.
   void set_keysets(std::vector<std::string> keyset_records);
   // Adds the vault with a fresh vault key wrapped to the second keyset in its
-  // combined access and `attrs` sealed under that key as its encAttrs.
+  // combined access and `attrs` sealed under that key as its encAttrs (unless
+  // the vault comes with its own encAttrs, which are kept).
   VaultKeyFixture add_sealed_vault(StoredVault vault, const std::string& attrs);
   void set_share_policy(std::string policy_json);
   void set_rejected_recipients(std::vector<std::string> recipient_records);
