@@ -14,6 +14,7 @@
 #define TEV_SDK_TEV_SDK_DECRYPTED_ITEM_API_DECRYPTED_ITEM_CLIENT_H_
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -88,6 +89,20 @@ class DecryptedItemClient final : public DecryptedItemApi {
   // key that does not convert Internal "failed to convert public key".
   tev_async::Task<tev::Result<std::vector<GroupKey>, Error>> get_keys_for_groups(
       std::vector<tev_uuid::Uuid<tev_uuid::Group>> group_ids);
+
+  // Reading items (item_reads.cc), vaults (vault_reads.cc) and the
+  // Environment item (environment_item.cc); see DecryptedItemApi.
+  tev_async::Task<tev::Result<tev_model_item::Item, Error>> get_by_uuid(VaultId vault_id, ItemId item_id,
+                                                                      bool include_archived) override;
+  tev_async::Task<tev::Result<std::vector<std::optional<tev_model_item::Item>>, Error>> get_batch_by_uuids(
+      VaultId vault_id, std::vector<ItemId> item_ids, bool include_archived) override;
+  tev_async::Task<tev::Result<std::vector<ItemOverviewResponse>, Error>> list_items_overviews(
+      VaultId vault_id) override;
+  tev_async::Task<tev::Result<std::vector<DecryptedVault>, Error>> list_vaults(bool decrypt_details) override;
+  tev_async::Task<tev::Result<DecryptedVault, Error>> get_vault_by_uuid(
+      VaultId vault_id, std::vector<VaultMetadataAttribute> attributes) override;
+  tev_async::Task<tev::Result<std::optional<tev_model_item::Item>, Error>> get_environment_item(
+      VaultId environment_id) override;
 
  private:
   struct VaultKeyCache {
