@@ -15,6 +15,7 @@
 #include "sdk/tev-sdk-decrypted-item-api/decrypted_vault.h"
 #include "sdk/tev-sdk-decrypted-item-api/error.h"
 #include "sdk/tev-sdk-decrypted-item-api/item_overview_response.h"
+#include "sdk/tev-sdk-decrypted-item-api/item_updates.h"
 #include "sdk/tev-sdk-vq-client/routes/reading_api.h"
 
 namespace tev_sdk_decrypted_item_api {
@@ -60,6 +61,29 @@ class DecryptedItemApi {
   // holds none. The vault record is read on every call.
   virtual tev_async::Task<tev::Result<std::optional<tev_model_item::Item>, Error>> get_environment_item(
       VaultId environment_id) = 0;
+  // Saves: each is one vault record read and one PATCH of the vault's items
+  // (item_writes.cc). The service must outlive the tasks.
+
+  // Carries `updated` onto `stored` (apply_item_updates, at the current
+  // second) and saves it; the result is the stored item with the version the
+  // server gave it. A refused item fails with its reason's error.
+  virtual tev_async::Task<tev::Result<tev_model_item::Item, Error>> update(tev_uuid::Uuid<tev_uuid::Vault> vault_id,
+                                                                          tev_model_item::Item updated,
+                                                                          tev_model_item::Item stored) = 0;
+  // Sets the state of every item (nothing else changes, their times neither)
+  // and saves them: one status per item in list order, refused ones Failed.
+  virtual tev_async::Task<tev::Result<VaultItemUpdates, Error>> update_items_state(
+      std::vector<tev_model_item::Item> items, tev_uuid::Uuid<tev_uuid::Vault> vault_id,
+      tev_model_item::ItemState state) = 0;
+  // Stores a new item, both its times set to the current second; the result
+  // carries the version the server gave it. A refused item fails with its
+  // reason's error.
+  virtual tev_async::Task<tev::Result<tev_model_item::Item, Error>> create(tev_uuid::Uuid<tev_uuid::Vault> vault_id,
+                                                                          tev_model_item::Item item) = 0;
+  // Stores new items in one request, all with one creation time: one status
+  // per item in list order, refused ones Failed.
+  virtual tev_async::Task<tev::Result<std::vector<ItemUpdateStatus>, Error>> create_all(
+      tev_uuid::Uuid<tev_uuid::Vault> vault_id, std::vector<tev_model_item::Item> items) = 0;
 
  protected:
   DecryptedItemApi() = default;
