@@ -188,8 +188,16 @@ TEST(FromInternal, InverseOfIntoInternal) {
   document.fields = {field("t", "s", ItemFieldType::Text, "v")};
   document.files = {ItemFile{FileAttributes{"f.bin", tev_uuid::Uuid<tev_uuid::File>("id1"), 3}, "s", "f1"}};
   document.document = FileAttributes{"f.bin", tev_uuid::Uuid<tev_uuid::File>("id2"), 5};
+  Item password = base(ItemCategory::Password);
+  password.fields = {field("password", std::nullopt, ItemFieldType::Concealed, "correct horse"),
+                     field("c", "", ItemFieldType::Concealed, "hidden")};
+  password.sections = {ItemSection{"", ""}};
+  password.websites = {Website{"u4", "l4", item_website::AutofillBehavior::ExactDomain}};
+  Item note = base(ItemCategory::SecureNote);
+  note.notes = "first line\nsecond";
+  note.tags = {"z"};
   const std::vector<tev_model_item::DocumentAttributes> uploads = {attributes("id1", 3), attributes("id2", 5)};
-  for (const Item& x : {login, document}) {
+  for (const Item& x : {login, document, password, note}) {
     const auto stored_item = into_internal(x, uploads);
     ASSERT_TRUE(stored_item.has_value()) << stored_item.error().display();
     const auto shown = from_internal(stored_item.value(), kVault);
