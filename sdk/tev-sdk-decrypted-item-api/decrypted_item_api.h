@@ -62,6 +62,17 @@ class DecryptedItemApi {
   validate_item_share_recipients(const tev_vq_types::item_share::ShareItemPreflight& policy,
                                  const std::vector<std::string>& recipients) = 0;
 
+  // Stores a copy of the item, encrypted with a new share secret, as a share
+  // of the vault's item and returns its link: the server's address, "#" and
+  // the secret's text. Recipients (present and not empty) make a share for
+  // them alone, otherwise anyone holding the link may open it. Every check
+  // that needs no server comes before the first request; nothing is stored
+  // unless the final request succeeds.
+  virtual tev_async::Task<tev::Result<tev::SecretString, Error>> create_item_share(
+      const tev_model_item::Item& item, tev_vq_types::item_share::ShareItemPreflight policy,
+      std::optional<std::vector<tev_vq_types::item_share::Recipient>> recipients,
+      tev_uuid::Uuid<tev_uuid::Vault> vault_id, std::uint32_t expiry, bool one_time_only) = 0;
+
  protected:
   DecryptedItemApi() = default;
   DecryptedItemApi(const DecryptedItemApi&) = default;

@@ -102,6 +102,10 @@ class DecryptedItemClient final : public DecryptedItemApi {
   tev_async::Task<tev::Result<std::vector<tev_vq_types::item_share::Recipient>, Error>>
   validate_item_share_recipients(const tev_vq_types::item_share::ShareItemPreflight& policy,
                                  const std::vector<std::string>& recipients) override;
+  tev_async::Task<tev::Result<tev::SecretString, Error>> create_item_share(
+      const tev_model_item::Item& item, tev_vq_types::item_share::ShareItemPreflight policy,
+      std::optional<std::vector<tev_vq_types::item_share::Recipient>> recipients, VaultUuid vault_id,
+      std::uint32_t expiry, bool one_time_only) override;
 
  private:
   struct VaultKeyCache {
