@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <condition_variable>
 #include <ctime>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "testing/test-server/codec.h"
@@ -84,6 +86,14 @@ struct AccountStore::Impl {
   std::map<std::pair<StoreRoute, std::size_t>, StoreFault> faults;
   std::map<StoreRoute, std::size_t> call_counts;
   std::vector<StoreCall> calls;
+  std::map<std::string, VaultKeyFixture> vault_keys;  // of the vaults add_sealed_vault made
+  // Latched calls: a held call of a route waits until released_through
+  // reaches its number, or until closing.
+  mutable std::condition_variable latch_cv;
+  std::map<StoreRoute, std::size_t> held;
+  std::map<StoreRoute, std::size_t> released_through;
+  bool closing = false;
+  std::size_t answering = 0;  // calls inside answer(), waited for at the store's end
 
   explicit Impl(ProtocolServer& s) : server(s), user_uuid(s.account().user_uuid) {}
 
@@ -106,13 +116,16 @@ struct AccountStore::Impl {
     const auto asks = [&](const char* word) { return std::find(attrs.begin(), attrs.end(), word) != attrs.end(); };
     std::int64_t active = 0;
     for (const auto& [id, record] : v.items) {
-      const std::string trashed = Json::parse(record).value("trashed", "");
-      active += trashed != "Y" && trashed != "D" ? 1 : 0;
+      const Json item = Json::parse(record, nullptr, false);
+      const auto trashed = item.is_object() ? item.find("trashed") : item.end();
+      const bool gone = trashed != item.end() && trashed->is_string() && (*trashed == "Y" || *trashed == "D");
+      active += gone ? 0 : 1;
     }
+    if (v.active_item_count) active = *v.active_item_count;
     Json out = {{"uuid", v.uuid},
                 {"type", v.type},
-                {"createdAt", rfc3339(v.created_offset)},
-                {"updatedAt", rfc3339(v.updated_offset)},
+                {"createdAt", v.created_at ? *v.created_at : rfc3339(v.created_offset)},
+                {"updatedAt", v.updated_at ? *v.updated_at : rfc3339(v.updated_offset)},
                 {"attrVersion", v.attr_version},
                 {"contentVersion", v.content_version},
                 {"encAttrs", Json::parse(v.enc_attrs_json)},
@@ -168,23 +181,50 @@ struct AccountStore::Impl {
   // Answers one call: counts it, logs it, applies a scripted fault or runs the route.
   SignedReply answer(StoreRoute route, const SignedRequest& r, const std::function<SignedReply()>& run) {
     std::optional<StoreFault> fault;
+    std::size_t n = 0;
     {
       std::lock_guard lock(mu);
-      const std::size_t n = ++call_counts[route];
+      n = ++call_counts[route];
       calls.push_back(StoreCall{route, r.request.method, r.request.target, r.plaintext, n});
       auto it = faults.find({route, n});
       if (it != faults.end()) fault = it->second;
+      ++answering;
     }
-    if (!fault) return run();
-    switch (fault->kind) {
+    SignedReply reply = fault ? faulted(route, n, r, *fault, run) : run();
+    {
+      std::lock_guard lock(mu);
+      --answering;
+    }
+    latch_cv.notify_all();
+    return reply;
+  }
+
+  SignedReply faulted(StoreRoute route, std::size_t n, const SignedRequest& r, const StoreFault& fault,
+                      const std::function<SignedReply()>& run) {
+    switch (fault.kind) {
       case StoreFault::Kind::Status:
-        return SignedReply{fault->status, R"({"reason":"scripted"})", /*seal=*/false};
+        return SignedReply{fault.status, R"({"reason":"scripted"})", /*seal=*/false};
       case StoreFault::Kind::Malformed:
         return SignedReply{200, R"({"malformed":[1]})", /*seal=*/!answers_success(route)};
       case StoreFault::Kind::Truncated: {
         SignedReply reply = run();
         reply.truncate_after = reply.body.size() / 2;
         return reply;
+      }
+      case StoreFault::Kind::Unauthorized:
+        server.expire_session(r.session_id, SessionTable::Expiry::UntilSignIn);
+        return SignedReply{401, R"({"reason":"session expired"})", /*seal=*/false};
+      case StoreFault::Kind::Delayed:
+        std::this_thread::sleep_for(fault.delay);
+        return run();
+      case StoreFault::Kind::Latched: {
+        std::unique_lock lock(mu);
+        ++held[route];
+        latch_cv.notify_all();
+        latch_cv.wait(lock, [&] { return closing || released_through[route] >= n; });
+        --held[route];
+        lock.unlock();
+        return run();
       }
     }
     return run();
@@ -236,7 +276,7 @@ void AccountStore::Impl::install() {
     Json items = Json::array();
     for (const auto& [id, record] : v->items) {
       Json overview = Json::parse(record);
-      overview.erase("encDetails");
+      if (overview.is_object()) overview.erase("encDetails");
       items.push_back(std::move(overview));
     }
     return json_ok({{"contentVersion", v->content_version}, {"batchComplete", true}, {"items", items}});
@@ -440,7 +480,13 @@ void AccountStore::Impl::install() {
 }
 
 AccountStore::AccountStore(ProtocolServer& server) : impl_(std::make_unique<Impl>(server)) { impl_->install(); }
-AccountStore::~AccountStore() = default;
+AccountStore::~AccountStore() {
+  // Held calls reply now; calls still being answered finish before the store goes.
+  std::unique_lock lock(impl_->mu);
+  impl_->closing = true;
+  impl_->latch_cv.notify_all();
+  impl_->latch_cv.wait(lock, [&] { return impl_->answering == 0; });
+}
 
 const std::string& AccountStore::account_uuid() const { return impl_->account_uuid; }
 const std::string& AccountStore::user_uuid() const { return impl_->user_uuid; }
@@ -480,21 +526,7 @@ void AccountStore::set_keysets(std::vector<std::string> keyset_records) {
 }
 
 VaultKeyFixture AccountStore::add_sealed_vault(StoredVault vault, const std::string& attrs) {
-  const KeysetFixture& keyset = impl_->made_keysets().keysets.at(1);
-  VaultKeyFixture key = VaultKeyFixture::create();
-  vault.enc_attrs_json = key.seal(attrs);
-  vault.combined_access_json = Json{{"vaultUuid", vault.uuid},
-                                    {"accessorType", "user"},
-                                    {"accessorUuid", impl_->user_uuid},
-                                    {"accessVersion", 1},
-                                    {"acl", 3},
-                                    {"leaseTimeout", 0},
-                                    {"vaultKeySN", 1},
-                                    {"encVaultKey", Json::parse(key.wrapped_to(keyset))},
-                                    {"encryptedBy", keyset.uuid}}
-                                   .dump();
-  add_vault(std::move(vault));
-  return key;
+  return add_sealed_vault(std::move(vault), attrs, SealedVaultOptions{});
 }
 
 void AccountStore::set_share_policy(std::string policy_json) {
@@ -540,6 +572,80 @@ std::vector<StoreCall> AccountStore::calls(StoreRoute route) const {
 void AccountStore::clear_calls() {
   std::lock_guard lock(impl_->mu);
   impl_->calls.clear();
+}
+
+VaultKeyFixture AccountStore::add_sealed_vault(StoredVault vault, const std::string& attrs,
+                                               const SealedVaultOptions& options) {
+  const KeysetFixture& keyset = impl_->made_keysets().keysets.at(1);
+  VaultKeyFixture key = VaultKeyFixture::create();
+  vault.enc_attrs_json = key.seal(attrs);
+  Json enc_vault_key = Json::parse(key.wrapped_to(keyset));
+  if (options.unwrappable_key) enc_vault_key["data"] = base64url_encode(random_bytes(256));
+  vault.combined_access_json.reset();
+  if (options.combined_access) {
+    vault.combined_access_json = Json{{"vaultUuid", vault.uuid},
+                                      {"accessorType", "user"},
+                                      {"accessorUuid", impl_->user_uuid},
+                                      {"accessVersion", 1},
+                                      {"acl", 3},
+                                      {"leaseTimeout", 0},
+                                      {"vaultKeySN", 1},
+                                      {"encVaultKey", enc_vault_key},
+                                      {"encryptedBy", keyset.uuid}}
+                                     .dump();
+  }
+  {
+    std::lock_guard lock(impl_->mu);
+    impl_->vault_keys.insert_or_assign(vault.uuid, key);
+  }
+  add_vault(std::move(vault));
+  return key;
+}
+
+std::optional<std::string> AccountStore::add_sealed_item(const std::string& vault_uuid, const SealedItem& item) {
+  std::optional<VaultKeyFixture> key;
+  {
+    std::lock_guard lock(impl_->mu);
+    auto it = impl_->vault_keys.find(vault_uuid);
+    if (it == impl_->vault_keys.end() || !impl_->find_vault(vault_uuid)) return std::nullopt;
+    key = it->second;
+  }
+  std::string record = sealed_item_record(*key, item);
+  add_item_entry(vault_uuid, item.uuid, record);
+  return record;
+}
+
+void AccountStore::add_item_entry(const std::string& vault_uuid, const std::string& item_id, std::string json_text) {
+  std::lock_guard lock(impl_->mu);
+  StoredVault* v = impl_->find_vault(vault_uuid);
+  if (v) v->items.emplace_back(item_id, std::move(json_text));
+}
+
+std::size_t AccountStore::request_count(StoreRoute route) const {
+  std::lock_guard lock(impl_->mu);
+  auto it = impl_->call_counts.find(route);
+  return it == impl_->call_counts.end() ? 0 : it->second;
+}
+
+bool AccountStore::wait_for_latched(StoreRoute route, std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(impl_->mu);
+  return impl_->latch_cv.wait_for(lock, timeout, [&] { return impl_->held[route] >= count; });
+}
+
+void AccountStore::release_latched(StoreRoute route) {
+  {
+    std::lock_guard lock(impl_->mu);
+    impl_->released_through[route] = impl_->call_counts[route];
+  }
+  impl_->latch_cv.notify_all();
+}
+
+void AccountStore::release_all_latched() {
+  {
+    std::lock_guard lock(impl_->mu);
+    for (const auto& [route, count] : impl_->call_counts) impl_->released_through[route] = count;
+  }
+  impl_->latch_cv.notify_all();
 }
 
 }  // namespace tev_test_server

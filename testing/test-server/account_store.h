@@ -12,9 +12,19 @@
 // keysets), so that later fixtures add what they need without a second
 // store. Each route counts its calls; a fault scripted for call n of a route
 // answers that call in its place. Every call is logged with its opened body.
+//
+// Item records come from raw JSON (add_item, add_item_entry) or are sealed
+// under a vault's key from plaintexts (add_sealed_item, store_items.h).
+// Faults also delay a reply or hold it until the test releases it:
+//
+//   store.set_fault(StoreRoute::GetKeysets, 1, StoreFault::latched());
+//   ... start operations ...
+//   ASSERT_TRUE(store.wait_for_latched(StoreRoute::GetKeysets, 1, 5s));
+//   store.release_latched(StoreRoute::GetKeysets);
 #ifndef TEV_TESTING_TEST_SERVER_ACCOUNT_STORE_H_
 #define TEV_TESTING_TEST_SERVER_ACCOUNT_STORE_H_
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -25,6 +35,7 @@
 
 #include "testing/test-server/keyset_fixture.h"
 #include "testing/test-server/protocol_server.h"
+#include "testing/test-server/store_items.h"
 
 namespace tev_test_server {
 
@@ -57,15 +68,24 @@ enum class StoreRoute {
 inline constexpr int kStoreRouteCount = 23;
 
 struct StoreFault {
-  enum class Kind { Status, Malformed, Truncated };
+  enum class Kind { Status, Malformed, Truncated, Unauthorized, Delayed, Latched };
   Kind kind = Kind::Status;
   int status = 0;
+  std::chrono::milliseconds delay{0};  // Delayed only
   static StoreFault status_code(int code) { return {Kind::Status, code}; }
   // Valid JSON that no route's record reads: {"malformed":[1]}, sealed
   // unless the route answers {"success":1} in plain.
   static StoreFault malformed() { return {Kind::Malformed, 200}; }
   // The reply's length is announced but only half of it is sent.
   static StoreFault truncated() { return {Kind::Truncated, 200}; }
+  // 401, and the request's session ends on the server as an expired one
+  // does: the client has to sign in again.
+  static StoreFault unauthorized() { return {Kind::Unauthorized, 401}; }
+  // The route's own reply, sent after the delay.
+  static StoreFault delayed(std::chrono::milliseconds delay) { return {Kind::Delayed, 200, delay}; }
+  // The route's own reply, held in the server until release_latched (or the
+  // store's end).
+  static StoreFault latched() { return {Kind::Latched, 200}; }
 };
 
 struct StoredGroup {
@@ -89,6 +109,18 @@ struct StoredVault {
   std::optional<std::string> combined_access_json;    // the account's combined access
   std::string access_json = "[]";                     // the accessors
   std::vector<std::pair<std::string, std::string>> items;  // item id, item record (JSON with "encDetails")
+  // The "createdAt" and "updatedAt" texts as given (any offset); none: now
+  // plus the offsets above, in UTC.
+  std::optional<std::string> created_at;
+  std::optional<std::string> updated_at;
+  // The "activeItemCount" sent; none: the items not trashed ("Y") or deleted ("D").
+  std::optional<std::int64_t> active_item_count;
+};
+
+// Switches of add_sealed_vault.
+struct SealedVaultOptions {
+  bool combined_access = true;   // false: the record never has "combinedAccess"
+  bool unwrappable_key = false;  // the key is sent as data no keyset's RSA key opens
 };
 
 struct StoredFile {
@@ -141,6 +173,24 @@ class AccountStore {
   std::vector<StoreCall> calls() const;
   std::vector<StoreCall> calls(StoreRoute route) const;
   void clear_calls();
+
+  // add_sealed_vault with switches; the store keeps the vault's key for add_sealed_item.
+  VaultKeyFixture add_sealed_vault(StoredVault vault, const std::string& attrs, const SealedVaultOptions& options);
+  // Seals the item's overview and details under the key of a vault made by
+  // add_sealed_vault and adds the record; returns it, or nothing when the
+  // store holds no key for the vault.
+  std::optional<std::string> add_sealed_item(const std::string& vault_uuid, const SealedItem& item);
+  // Any JSON text, kept under the id as one of the vault's entries (entries
+  // no client can read: not objects, members missing or of other types).
+  void add_item_entry(const std::string& vault_uuid, const std::string& item_id, std::string json_text);
+  // The route's calls since the store was made (clear_calls leaves these).
+  std::size_t request_count(StoreRoute route) const;
+  // Waits until `count` latched calls of the route are held; false after the timeout.
+  bool wait_for_latched(StoreRoute route, std::size_t count, std::chrono::milliseconds timeout) const;
+  // Lets every call of the route held so far send its reply.
+  void release_latched(StoreRoute route);
+  // Every held call, of every route (the store's end does it too).
+  void release_all_latched();
 
  private:
   struct Impl;
