@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/tev-json/json_writer.h"
 #include "foundation/tev-log/loggable.h"
 #include "model/tev-manage-vault/vault_access_record.h"
 #include "model/tev-vault-creation/secret_jwk_text.h"
@@ -126,6 +127,43 @@ tev_async::Task<tev::Result<void, Error>> DecryptedItemClient::grant_vault_acces
     co_return tev::Err(Error::from_vq_client_error(std::move(granted).error(), OperationContext::Vault));
   }
   co_return tev::Result<void, Error>();
+}
+
+tev_async::Task<tev::Result<DecryptedVault, Error>> DecryptedItemClient::update_vault(
+    VaultUuid vault_id, std::optional<std::string> title, std::optional<std::string> description) {
+  std::vector<VaultMetadataAttribute> attributes;
+  attributes.push_back(VaultMetadataAttribute::CombinedAccess);
+  attributes.push_back(VaultMetadataAttribute::Accessors);
+  TEV_CO_ASSIGN_OR_RETURN(DecryptedVault vault, co_await get_vault_by_uuid(vault_id, std::move(attributes)));
+
+  // The stored attributes with the new texts; members this library does not
+  // know are carried over as they were.
+  tev_model_vault::VaultAttributes updated = vault.attributes.value_or(tev_model_vault::VaultAttributes{});
+  updated.uuid = vault.metadata.id;
+  if (title.has_value()) updated.name = std::move(title);
+  if (description.has_value()) updated.desc = std::move(description);
+  updated.type = vault.metadata.vault_type;
+  auto plaintext = tev_json::to_json_string(updated);
+  if (!plaintext.has_value()) co_return tev::Err(Error::internal("failed to serialize new vault attributes"));
+
+  TEV_CO_ASSIGN_OR_RETURN(tev_crypto_jweb::JweB enc_vault_key, co_await get_vault_enc_key(vault_id));
+  std::vector<VaultKeyPair> keys;
+  keys.push_back(VaultKeyPair{std::move(enc_vault_key), vault_id});
+  TEV_CO_ASSIGN_OR_RETURN(
+      tev_keychain::UnlockResult unlocked,
+      unlocker::add_err_context(co_await unlock_vaults(std::move(keys)), "unlocking vault when retrieving item"));
+  const std::string& text = plaintext.value();
+  auto sealed = unlocked.keychain.encrypt_with_vault_key(
+      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), vault_id);
+  if (!sealed.has_value()) co_return tev::Err(Error::internal("error encrypting vault attributes when updating vault"));
+
+  // "type" is "U" whatever the vault's own type: the server takes no other.
+  tev_vq_types::vault::VaultUpdateRequest request{vault_id, tev_vq_schema::vault::VaultType::UserCreated,
+                                                  std::move(sealed).value(), vault.metadata.attr_version};
+  auto sent = co_await routes::update_vault_attributes(*client_, request);
+  if (!sent.has_value()) co_return tev::Err(Error::internal("vq request failed"));
+  vault.attributes = std::move(updated);
+  co_return vault;
 }
 
 }  // namespace tev_sdk_decrypted_item_api

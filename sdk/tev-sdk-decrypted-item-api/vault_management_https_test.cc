@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "foundation/tev-async/block_on.h"
@@ -19,6 +20,7 @@
 #include "sdk/tev-sdk-decrypted-item-api/decrypted_item_client.h"
 #include "sdk/tev-sdk-decrypted-item-api/testing/https_item_service.h"
 #include "testing/test-server/codec.h"
+#include "testing/test-server/jwe_envelope.h"
 
 namespace tev_sdk_decrypted_item_api {
 namespace {
@@ -107,6 +109,17 @@ TEST_F(ItemServiceVaultManagement, CreateVaultSendsTheRequestItReturns) {
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(stored->type, "U");
 
+  // The new vault lists, and its attributes open with the key the creator's record holds.
+  auto listed = block_on(service.client().list_vaults(true));
+  ASSERT_TRUE(listed.has_value()) << text(listed.error());
+  ASSERT_EQ(listed->size(), 1u);
+  EXPECT_EQ(listed->front().metadata.id.as_str(), body["uuid"].get<std::string>());
+  ASSERT_TRUE(listed->front().attributes.has_value());
+  EXPECT_EQ(listed->front().attributes->name, "Finance");
+  EXPECT_EQ(listed->front().attributes->desc, "Quarterly");
+  EXPECT_EQ(listed->front().attributes->type, tev_vq_schema::vault::VaultType::UserCreated);
+  store().clear_calls();
+
   // Account, preflight, keysets, then one request per listed group.
   EXPECT_EQ(count(StoreRoute::GetAccount), 1u);
   EXPECT_EQ(count(StoreRoute::CreationPreflight), 1u);
@@ -187,6 +200,105 @@ TEST_F(ItemServiceVaultManagement, SuccessZeroIsAnError) {
             "unexpected success response from server");
   EXPECT_EQ(text(block_on(service.client().delete_vault(VaultUuid("v1"))).error()),
             "unexpected success response from server");
+}
+
+// The stored attributes, opened with the vault's key.
+Json stored_attributes(tev_test_server::AccountStore& store, const tev_test_server::VaultKeyFixture& key,
+                       const std::string& vault) {
+  const Json envelope = Json::parse(store.vault(vault)->enc_attrs_json);
+  auto opened = tev_test_server::open_envelope(key.key, key.kid, envelope.dump());
+  EXPECT_TRUE(std::holds_alternative<std::string>(opened));
+  return std::holds_alternative<std::string>(opened) ? Json::parse(std::get<std::string>(opened)) : Json();
+}
+
+TEST_F(ItemServiceVaultManagement, UpdateVaultReplacesTheGivenTexts) {
+  const std::string stored = R"({"uuid":"v1","name":"Old","desc":"Notes","type":"U","avatar":"a.png","color":"red"})";
+  const auto key = service.add_vault({.uuid = "v1", .attr_version = 4}, {}, stored);
+  struct Case {
+    const char* name;
+    std::optional<std::string> title, description;
+    const char* expected_name;
+    const char* expected_desc;
+  };
+  const std::vector<Case> cases = {
+      {"neither", std::nullopt, std::nullopt, "Old", "Notes"},
+      {"title", "New", std::nullopt, "New", "Notes"},
+      {"description", std::nullopt, "Other", "New", "Other"},
+      {"both", "Both", "", "Both", ""},
+  };
+  std::int64_t version = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store().clear_calls();
+    auto updated = block_on(service.client().update_vault(VaultUuid("v1"), c.title, c.description));
+    ASSERT_TRUE(updated.has_value()) << text(updated.error());
+    // The vault as read, with the new attributes.
+    EXPECT_EQ(updated->metadata.attr_version, version);
+    ASSERT_TRUE(updated->attributes.has_value());
+    EXPECT_EQ(updated->attributes->name, c.expected_name);
+    EXPECT_EQ(updated->attributes->desc, c.expected_desc);
+    ASSERT_TRUE(updated->access.has_value());
+
+    const Json body = Json::parse(only_body(StoreRoute::UpdateVaultAttrs));
+    EXPECT_EQ(keys_of(body), (std::vector<std::string>{"uuid", "type", "encAttrs", "attrVersion"}));
+    EXPECT_EQ(body["type"], "U");
+    EXPECT_EQ(body["attrVersion"], version);
+    const Json expected = {{"uuid", "v1"},         {"name", c.expected_name}, {"desc", c.expected_desc},
+                           {"type", "U"},          {"avatar", "a.png"},       {"color", "red"}};
+    EXPECT_EQ(stored_attributes(store(), key, "v1"), expected);
+    EXPECT_EQ(store().vault("v1")->attr_version, ++version);
+  }
+}
+
+TEST_F(ItemServiceVaultManagement, UpdateVaultOfAnotherTypeSendsU) {
+  const auto key = service.add_vault({.uuid = "p1", .type = "P"}, {}, R"({"name":"Private","desc":null,"type":"P"})");
+  auto updated = block_on(service.client().update_vault(VaultUuid("p1"), "Mine", std::nullopt));
+  ASSERT_TRUE(updated.has_value()) << text(updated.error());
+  EXPECT_EQ(Json::parse(only_body(StoreRoute::UpdateVaultAttrs))["type"], "U");
+  const Json attrs = stored_attributes(store(), key, "p1");
+  EXPECT_EQ(attrs["type"], "P");
+  EXPECT_EQ(attrs["name"], "Mine");
+  EXPECT_TRUE(attrs["desc"].is_null());
+}
+
+TEST_F(ItemServiceVaultManagement, UpdateVaultRequestsColdAndWarm) {
+  service.add_vault({.uuid = "v1"});
+  const auto requests = [&] { return store().calls().size(); };
+  // Cold: the vault read, the vault key's own read on the cache miss, the
+  // keysets, the update.
+  ASSERT_TRUE(block_on(service.client().update_vault(VaultUuid("v1"), "A", std::nullopt)).has_value());
+  EXPECT_EQ(count(StoreRoute::GetVault), 2u);
+  EXPECT_EQ(count(StoreRoute::GetKeysets), 1u);
+  EXPECT_EQ(requests(), 4u);
+  store().clear_calls();
+  ASSERT_TRUE(block_on(service.client().update_vault(VaultUuid("v1"), "B", std::nullopt)).has_value());
+  EXPECT_EQ(requests(), 2u);
+  EXPECT_EQ(store().calls(StoreRoute::GetVault).size(), 1u);
+}
+
+TEST_F(ItemServiceVaultManagement, UpdateVaultFailuresOfTheUpdateAreInternal) {
+  const auto key = service.add_vault({.uuid = "v1"});
+  const std::string before = store().vault("v1")->enc_attrs_json;
+  for (const int status : {409, 429, 500}) {
+    SCOPED_TRACE(status);
+    store().set_fault(StoreRoute::UpdateVaultAttrs, count(StoreRoute::UpdateVaultAttrs) + 1,
+                      StoreFault::status_code(status));
+    auto updated = block_on(service.client().update_vault(VaultUuid("v1"), "New", std::nullopt));
+    ASSERT_FALSE(updated.has_value());
+    EXPECT_EQ(updated.error().kind(), ErrorKind::Internal);
+    EXPECT_EQ(text(updated.error()), "vq request failed");
+    EXPECT_EQ(store().vault("v1")->enc_attrs_json, before);
+    EXPECT_EQ(store().vault("v1")->attr_version, 1);
+  }
+  // A truncated reply is a failure too, though the store took the update.
+  store().set_fault(StoreRoute::UpdateVaultAttrs, count(StoreRoute::UpdateVaultAttrs) + 1, StoreFault::truncated());
+  EXPECT_EQ(text(block_on(service.client().update_vault(VaultUuid("v1"), "New", std::nullopt)).error()),
+            "vq request failed");
+  // A vault that cannot be read fails before any update.
+  const std::size_t updates = count(StoreRoute::UpdateVaultAttrs);
+  EXPECT_EQ(text(block_on(service.client().update_vault(VaultUuid("nowhere"), "New", std::nullopt)).error()),
+            "vault couldn't be found");
+  EXPECT_EQ(count(StoreRoute::UpdateVaultAttrs), updates);
 }
 
 TEST_F(ItemServiceVaultManagement, DeleteVault) {
