@@ -194,10 +194,12 @@ struct AccountStore::Impl {
     }
     SignedReply reply = fault ? faulted(route, n, r, *fault, run) : run();
     {
+      // Notified under the lock: the store's end may destroy the condition
+      // variable as soon as it sees no call being answered.
       std::lock_guard lock(mu);
       --answering;
+      latch_cv.notify_all();
     }
-    latch_cv.notify_all();
     return reply;
   }
 
