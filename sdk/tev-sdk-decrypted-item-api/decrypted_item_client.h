@@ -31,6 +31,7 @@
 #include "sdk/tev-sdk-decrypted-item-api/unlocker.h"
 #include "sdk/tev-sdk-vq-client/authenticated_client.h"
 #include "vq/tev-vq-types/group.h"
+#include "vq/tev-vq-types/vault_item.h"
 #include "vq/tev-vq-types/vault_metadata.h"
 
 namespace tev_sdk_decrypted_item_api {
@@ -103,6 +104,42 @@ class DecryptedItemClient final : public DecryptedItemApi {
       VaultId vault_id, std::vector<VaultMetadataAttribute> attributes) override;
   tev_async::Task<tev::Result<std::optional<tev_model_item::Item>, Error>> get_environment_item(
       VaultId environment_id) override;
+  // Saves: item_writes.cc.
+  // Reads the vault record afresh (its key and content version, not through
+  // the cache), unlocks the vault (failure: Internal "unlocking vault when
+  // updating items: ..."), makes every item's patch in order (the first
+  // failure ends the call, nothing is sent) and sends PATCH
+  // api/v3/vault/{vault}/{contentVersion}/items. Server errors are converted
+  // for a vault operation. Items the server refused are in the reply, not
+  // errors. `items` must outlive the task.
+  tev_async::Task<tev::Result<tev_vq_types::vault::item::PatchVaultItemsResponse, Error>> update_vault_items(
+      VaultUuid vault_id, const std::vector<tev_model_item::Item>& items);
+  tev_async::Task<tev::Result<tev_model_item::Item, Error>> update(VaultUuid vault_id, tev_model_item::Item updated,
+                                                                  tev_model_item::Item stored) override;
+  tev_async::Task<tev::Result<VaultItemUpdates, Error>> update_items_state(std::vector<tev_model_item::Item> items,
+                                                                           VaultUuid vault_id,
+                                                                           tev_model_item::ItemState state) override;
+  tev_async::Task<tev::Result<tev_model_item::Item, Error>> create(VaultUuid vault_id,
+                                                                  tev_model_item::Item item) override;
+  tev_async::Task<tev::Result<std::vector<ItemUpdateStatus>, Error>> create_all(
+      VaultUuid vault_id, std::vector<tev_model_item::Item> items) override;
+  // Files (item_files.cc); see DecryptedItemApi.
+  tev_async::Task<tev::Result<tev_model_item::DocumentAttributes, Error>> upload_file(
+      std::string file_name, tev::SecretBytes content) override;
+  tev_async::Task<tev::Result<tev::SecretBytes, Error>> get_file_content(
+      const tev_model_item::DocumentAttributes& attributes, VaultUuid vault_id,
+      tev_uuid::Uuid<tev_uuid::Item> item_id) override;
+
+  // Shares (item_shares.cc); see DecryptedItemApi.
+  tev_async::Task<tev::Result<tev_vq_types::item_share::ShareItemPreflight, Error>> get_item_share_preflight(
+      VaultUuid vault_id, tev_uuid::Uuid<tev_uuid::Item> item_id) override;
+  tev_async::Task<tev::Result<std::vector<tev_vq_types::item_share::Recipient>, Error>>
+  validate_item_share_recipients(const tev_vq_types::item_share::ShareItemPreflight& policy,
+                                 const std::vector<std::string>& recipients) override;
+  tev_async::Task<tev::Result<tev::SecretString, Error>> create_item_share(
+      const tev_model_item::Item& item, tev_vq_types::item_share::ShareItemPreflight policy,
+      std::optional<std::vector<tev_vq_types::item_share::Recipient>> recipients, VaultUuid vault_id,
+      std::uint32_t expiry, bool one_time_only) override;
 
  private:
   struct VaultKeyCache {

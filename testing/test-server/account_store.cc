@@ -11,6 +11,7 @@
 
 #include "testing/test-server/codec.h"
 #include "testing/test-server/server_crypto.h"
+#include "testing/test-server/store_patch.h"
 
 namespace tev_test_server {
 namespace {
@@ -84,6 +85,7 @@ struct AccountStore::Impl {
       R"("files":{"maxSize":0}})";
   std::vector<std::string> rejected_recipients;
   std::map<std::pair<StoreRoute, std::size_t>, StoreFault> faults;
+  PatchScript patch_script;
   std::map<StoreRoute, std::size_t> call_counts;
   std::vector<StoreCall> calls;
   std::map<std::string, VaultKeyFixture> vault_keys;  // of the vaults add_sealed_vault made
@@ -300,28 +302,13 @@ void AccountStore::Impl::install() {
     return json_ok({{"contentVersion", v->content_version}, {"items", items}});
   });
   on(R::PatchItems, "PATCH", "/api/v3/vault/{vault}/{version}/items", [this](const SignedRequest& r) {
-    const Json body = Json::parse(r.plaintext, nullptr, false);
-    if (!body.is_array()) return bad_request();
     std::lock_guard lock(mu);
     StoredVault* v = find_vault(r.request.params.at("vault"));
     if (!v) return not_found();
-    if (r.request.params.at("version") != std::to_string(v->content_version)) return conflict();
-    Json updated = Json::object();
-    for (const Json& patch : body) {
-      Json record = patch;
-      const std::string id = patch.value("uuid", "");
-      const std::int64_t version = patch.value("itemVersion", std::int64_t{0}) + 1;
-      record["itemVersion"] = version;
-      record["changerUuid"] = user_uuid;
-      record.erase("encryptedBy");
-      record.erase("fileReferences");
-      auto it = std::find_if(v->items.begin(), v->items.end(), [&](const auto& e) { return e.first == id; });
-      if (it == v->items.end()) v->items.emplace_back(id, record.dump());
-      else it->second = record.dump();
-      updated[id] = version;
-    }
-    ++v->content_version;
-    return json_ok({{"contentVersion", v->content_version}, {"updatedItems", updated}});
+    auto key = vault_keys.find(v->uuid);
+    return save_vault_items(PatchContext{*v, key == vault_keys.end() ? nullptr : &key->second, files, patch_script,
+                                         user_uuid, r.request.params.at("version")},
+                            r.plaintext);
   });
   on(
       R::UploadFile, "POST", "/api/v3/file",
@@ -329,15 +316,16 @@ void AccountStore::Impl::install() {
         const auto length = r.request.header("Content-Length");
         if (!length || *length != std::to_string(r.plaintext.size())) return bad_request();
         const std::string id = random_short_id();
+        const Bytes signing_key = random_bytes(32);
         {
           std::lock_guard lock(mu);
-          files[id] = StoredFile{r.plaintext, std::nullopt};
+          files[id] = StoredFile{r.plaintext, std::nullopt, FileSigningKey{id, signing_key}};
         }
         return json_ok({{"fileId", id},
                         {"signingKey",
                          {{"kty", "oct"},
                           {"kid", id},
-                          {"k", base64url_encode(random_bytes(32))},
+                          {"k", base64url_encode(signing_key)},
                           {"ext", true}}}});
       },
       ProtocolServer::Body::Raw);
@@ -545,6 +533,11 @@ void AccountStore::set_rejected_recipients(std::vector<std::string> recipient_re
 void AccountStore::set_fault(StoreRoute route, std::size_t call, StoreFault fault) {
   std::lock_guard lock(impl_->mu);
   impl_->faults[{route, call}] = fault;
+}
+
+void AccountStore::set_patch_script(PatchScript script) {
+  std::lock_guard lock(impl_->mu);
+  impl_->patch_script = std::move(script);
 }
 
 std::optional<StoredVault> AccountStore::vault(const std::string& uuid) const {
