@@ -14,6 +14,7 @@
 #define TEV_SDK_TEV_SDK_DECRYPTED_ITEM_API_DECRYPTED_ITEM_CLIENT_H_
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -90,6 +91,19 @@ class DecryptedItemClient final : public DecryptedItemApi {
   tev_async::Task<tev::Result<std::vector<GroupKey>, Error>> get_keys_for_groups(
       std::vector<tev_uuid::Uuid<tev_uuid::Group>> group_ids);
 
+  // Reading items (item_reads.cc), vaults (vault_reads.cc) and the
+  // Environment item (environment_item.cc); see DecryptedItemApi.
+  tev_async::Task<tev::Result<tev_model_item::Item, Error>> get_by_uuid(VaultId vault_id, ItemId item_id,
+                                                                      bool include_archived) override;
+  tev_async::Task<tev::Result<std::vector<std::optional<tev_model_item::Item>>, Error>> get_batch_by_uuids(
+      VaultId vault_id, std::vector<ItemId> item_ids, bool include_archived) override;
+  tev_async::Task<tev::Result<std::vector<ItemOverviewResponse>, Error>> list_items_overviews(
+      VaultId vault_id) override;
+  tev_async::Task<tev::Result<std::vector<DecryptedVault>, Error>> list_vaults(bool decrypt_details) override;
+  tev_async::Task<tev::Result<DecryptedVault, Error>> get_vault_by_uuid(
+      VaultId vault_id, std::vector<VaultMetadataAttribute> attributes) override;
+  tev_async::Task<tev::Result<std::optional<tev_model_item::Item>, Error>> get_environment_item(
+      VaultId environment_id) override;
   // Saves: item_writes.cc.
   // Reads the vault record afresh (its key and content version, not through
   // the cache), unlocks the vault (failure: Internal "unlocking vault when
@@ -109,6 +123,23 @@ class DecryptedItemClient final : public DecryptedItemApi {
                                                                   tev_model_item::Item item) override;
   tev_async::Task<tev::Result<std::vector<ItemUpdateStatus>, Error>> create_all(
       VaultUuid vault_id, std::vector<tev_model_item::Item> items) override;
+  // Files (item_files.cc); see DecryptedItemApi.
+  tev_async::Task<tev::Result<tev_model_item::DocumentAttributes, Error>> upload_file(
+      std::string file_name, tev::SecretBytes content) override;
+  tev_async::Task<tev::Result<tev::SecretBytes, Error>> get_file_content(
+      const tev_model_item::DocumentAttributes& attributes, VaultUuid vault_id,
+      tev_uuid::Uuid<tev_uuid::Item> item_id) override;
+
+  // Shares (item_shares.cc); see DecryptedItemApi.
+  tev_async::Task<tev::Result<tev_vq_types::item_share::ShareItemPreflight, Error>> get_item_share_preflight(
+      VaultUuid vault_id, tev_uuid::Uuid<tev_uuid::Item> item_id) override;
+  tev_async::Task<tev::Result<std::vector<tev_vq_types::item_share::Recipient>, Error>>
+  validate_item_share_recipients(const tev_vq_types::item_share::ShareItemPreflight& policy,
+                                 const std::vector<std::string>& recipients) override;
+  tev_async::Task<tev::Result<tev::SecretString, Error>> create_item_share(
+      const tev_model_item::Item& item, tev_vq_types::item_share::ShareItemPreflight policy,
+      std::optional<std::vector<tev_vq_types::item_share::Recipient>> recipients, VaultUuid vault_id,
+      std::uint32_t expiry, bool one_time_only) override;
 
  private:
   struct VaultKeyCache {

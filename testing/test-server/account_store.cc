@@ -254,7 +254,10 @@ void AccountStore::Impl::install() {
   on(R::ListVaults, "GET", "/api/v1/vaults", [this, attrs_of](const SignedRequest& r) {
     std::lock_guard lock(mu);
     Json out = Json::array();
-    for (const StoredVault& v : vaults) out.push_back(vault_record(v, attrs_of(r)));
+    for (const StoredVault& v : vaults) {
+      out.push_back(vault_record(v, attrs_of(r)));
+      if (v.listed_without_combined_access) out.back().erase("combinedAccess");
+    }
     return json_ok(out);
   });
   on(R::GetVault, "GET", "/api/v3/vault/{vault}", [this, attrs_of](const SignedRequest& r) {
@@ -571,7 +574,7 @@ VaultKeyFixture AccountStore::add_sealed_vault(StoredVault vault, const std::str
                                                const SealedVaultOptions& options) {
   const KeysetFixture& keyset = impl_->made_keysets().keysets.at(1);
   VaultKeyFixture key = VaultKeyFixture::create();
-  vault.enc_attrs_json = key.seal(attrs);
+  if (vault.enc_attrs_json.empty()) vault.enc_attrs_json = key.seal(attrs);
   Json enc_vault_key = Json::parse(key.wrapped_to(keyset));
   if (options.unwrappable_key) enc_vault_key["data"] = base64url_encode(random_bytes(256));
   vault.combined_access_json.reset();

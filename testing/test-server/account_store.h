@@ -116,6 +116,7 @@ struct StoredVault {
   std::optional<std::string> updated_at;
   // The "activeItemCount" sent; none: the items not trashed ("Y") or deleted ("D").
   std::optional<std::int64_t> active_item_count;
+  bool listed_without_combined_access = false;  // the vault listing leaves out its "combinedAccess"
 };
 
 // Switches of add_sealed_vault.
@@ -182,7 +183,8 @@ class AccountStore {
   // {"version":..,"keysets":[...]} is made from these keyset records instead.
   void set_keysets(std::vector<std::string> keyset_records);
   // Adds the vault with a fresh vault key wrapped to the second keyset in its
-  // combined access and `attrs` sealed under that key as its encAttrs.
+  // combined access and `attrs` sealed under that key as its encAttrs (unless
+  // the vault comes with its own encAttrs, which are kept).
   VaultKeyFixture add_sealed_vault(StoredVault vault, const std::string& attrs);
   void set_share_policy(std::string policy_json);
   void set_rejected_recipients(std::vector<std::string> recipient_records);
