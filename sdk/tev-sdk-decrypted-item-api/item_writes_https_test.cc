@@ -12,8 +12,6 @@
 #include "foundation/tev-async/block_on.h"
 #include "foundation/tev-json/json_document.h"
 #include "foundation/tev-log/loggable.h"
-#include "foundation/tev-json/json_record.h"
-#include "sdk/tev-sdk-decrypted-item-api/decrypt_item.h"
 #include "sdk/tev-sdk-decrypted-item-api/decrypted_item_client.h"
 #include "sdk/tev-sdk-decrypted-item-api/testing/https_item_service.h"
 #include "testing/test-server/jwe_envelope.h"
@@ -71,18 +69,9 @@ class ItemServiceWrites : public ::testing::Test {
     if (!std::holds_alternative<std::string>(opened)) return Json();
     return parse(std::get<std::string>(opened));
   }
-  // The item as the server now holds it, opened by the library.
+  // The item as the server now holds it (archived ones too).
   Item read(const std::string& id) {
-    auto stored = tev_json::from_text<tev_vq_types::vault::item::VaultItemData<tev_vq_types::vault::item::Details>>(
-        record(id).dump());
-    EXPECT_TRUE(stored.has_value());
-    auto vault_key = block_on(client().get_vault_enc_key(kVault));
-    EXPECT_TRUE(vault_key.has_value());
-    std::vector<VaultKeyPair> keys;
-    keys.push_back(VaultKeyPair{std::move(vault_key).value(), kVault});
-    auto unlocked = block_on(client().unlock_vaults(std::move(keys)));
-    EXPECT_TRUE(unlocked.has_value());
-    auto item = decrypt_item(kVault, stored.value(), unlocked.value().keychain);
+    auto item = block_on(client().get_by_uuid(kVault, ItemId(id), true));
     EXPECT_TRUE(item.has_value()) << text(item.error());
     return std::move(item).value();
   }
