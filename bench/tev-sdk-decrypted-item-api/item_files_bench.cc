@@ -22,6 +22,7 @@
 #include "sdk/tev-sdk-decrypted-item-api/decrypted_item_client.h"
 #include "sdk/tev-sdk-native-fetcher/native_fetcher.h"
 #include "sdk/tev-sdk-vq-client/routes/file_api.h"
+#include "sdk/tev-sdk-vq-client/testing/fake_http_fetcher.h"
 #include "testing/test-server/account_store.h"
 #include "testing/test-server/codec.h"
 #include "testing/test-server/protocol_server.h"
@@ -30,18 +31,6 @@ namespace {
 
 using namespace tev_sdk_vq_client;
 constexpr std::size_t kContent = 50'000'000;
-
-class OneSession final : public SessionRefresher {
- public:
-  explicit OneSession(std::shared_ptr<const AuthenticatedSession> s) : s_(std::move(s)) {}
-  tev_async::Task<tev::Result<std::shared_ptr<const AuthenticatedSession>, Error>> get_session() override {
-    co_return s_;
-  }
-  tev_async::Task<tev::Result<void, Error>> refresh_session() override { co_return tev::Result<void, Error>(); }
-
- private:
-  std::shared_ptr<const AuthenticatedSession> s_;
-};
 
 // /proc/self/status in kB.
 std::size_t status_kb(const std::string& key) {
@@ -133,7 +122,8 @@ struct Loopback {
                    .value();
     UnauthenticatedSession inner("1|SDK|1|d1|||reqlib|2.0|linux|6.1.0|x86_64", "agent", "sdk agent", fetcher, {});
     auto session = std::make_shared<AuthenticatedSession>(std::move(key), std::move(inner), 1);
-    vq = std::make_shared<const AuthenticatedVqClient>(server.origin, std::make_shared<OneSession>(session),
+    vq = std::make_shared<const AuthenticatedVqClient>(server.origin, std::make_shared<testing::FakeSessionRefresher>(
+                                                           std::vector<std::shared_ptr<const AuthenticatedSession>>{session}),
                                                        HeaderMap{}, nullptr);
     items = std::make_unique<tev_sdk_decrypted_item_api::DecryptedItemClient>(vq, nullptr);
   }
