@@ -229,6 +229,16 @@ class AccountStore {
   // The shares the store accepted, as it opened them, oldest first.
   std::vector<StoredShare> shares() const;
 
+  // Vault management. A group with a fresh RSA-2048 key pair (key id the
+  // group's active keyset id, "<uuid>-ks"); the store keeps the private half
+  // to open the vault keys wrapped to it. Returns the public JWK.
+  std::string add_group_with_key(StoredGroup group);
+  // The creation preflight lists these groups (by default: no mandatory
+  // group, every administrators group).
+  void set_creation_preflight(std::vector<std::string> mandatory_groups, std::vector<std::string> admin_groups);
+  // The success routes answer {"success":value}.
+  void set_success_value(int value);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
