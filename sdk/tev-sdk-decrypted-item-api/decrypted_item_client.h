@@ -123,6 +123,23 @@ class DecryptedItemClient final : public DecryptedItemApi {
                                                                   tev_model_item::Item item) override;
   tev_async::Task<tev::Result<std::vector<ItemUpdateStatus>, Error>> create_all(
       VaultUuid vault_id, std::vector<tev_model_item::Item> items) override;
+  // Files (item_files.cc); see DecryptedItemApi.
+  tev_async::Task<tev::Result<tev_model_item::DocumentAttributes, Error>> upload_file(
+      std::string file_name, tev::SecretBytes content) override;
+  tev_async::Task<tev::Result<tev::SecretBytes, Error>> get_file_content(
+      const tev_model_item::DocumentAttributes& attributes, VaultUuid vault_id,
+      tev_uuid::Uuid<tev_uuid::Item> item_id) override;
+
+  // Shares (item_shares.cc); see DecryptedItemApi.
+  tev_async::Task<tev::Result<tev_vq_types::item_share::ShareItemPreflight, Error>> get_item_share_preflight(
+      VaultUuid vault_id, tev_uuid::Uuid<tev_uuid::Item> item_id) override;
+  tev_async::Task<tev::Result<std::vector<tev_vq_types::item_share::Recipient>, Error>>
+  validate_item_share_recipients(const tev_vq_types::item_share::ShareItemPreflight& policy,
+                                 const std::vector<std::string>& recipients) override;
+  tev_async::Task<tev::Result<tev::SecretString, Error>> create_item_share(
+      const tev_model_item::Item& item, tev_vq_types::item_share::ShareItemPreflight policy,
+      std::optional<std::vector<tev_vq_types::item_share::Recipient>> recipients, VaultUuid vault_id,
+      std::uint32_t expiry, bool one_time_only) override;
 
  private:
   struct VaultKeyCache {
