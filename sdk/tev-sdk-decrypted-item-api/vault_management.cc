@@ -113,15 +113,16 @@ tev_async::Task<tev::Result<void, Error>> DecryptedItemClient::grant_vault_acces
                                                                                   std::vector<VaultAccess> accesses) {
   // The exported key is wiped when it goes out of scope, on every path.
   TEV_CO_ASSIGN_OR_RETURN(const ExportedVaultKey key, co_await get_sym_key_and_sn(vault_id));
-  const tev_manage_vault::VaultKeyJwk jwk{key.jwk_json.span(), key.key_sn};
-  routes::vault::VaultAccessUpdateBody body;
-  body.vaultaccess.reserve(accesses.size());
-  for (const VaultAccess& access : accesses) {
-    auto record = tev_manage_vault::create_vault_access_record(access.accessor_uuid, vault_id, access.public_key, jwk,
-                                                               access.permissions, access.accessor_type);
-    if (!record.has_value()) co_return tev::Err(Error::internal("could not create vault access record"));
-    body.vaultaccess.push_back(std::move(record).value());
+  std::vector<tev_manage_vault::NewAccessor> accessors;
+  accessors.reserve(accesses.size());
+  for (VaultAccess& access : accesses) {
+    accessors.push_back(tev_manage_vault::NewAccessor{std::move(access.public_key), std::move(access.accessor_uuid),
+                                                      access.permissions, access.accessor_type});
   }
+  auto records = tev_manage_vault::create_vault_access_records(
+      accessors, vault_id, tev_manage_vault::VaultKeyJwk{key.jwk_json.span(), key.key_sn});
+  if (!records.has_value()) co_return tev::Err(Error::internal("could not create vault access record"));
+  const routes::vault::VaultAccessUpdateBody body{std::move(records).value()};
   auto granted = co_await routes::grant_vault_access(*client_, vault_id, body);
   if (!granted.has_value()) {
     co_return tev::Err(Error::from_vq_client_error(std::move(granted).error(), OperationContext::Vault));

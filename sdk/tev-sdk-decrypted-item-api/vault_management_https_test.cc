@@ -148,6 +148,7 @@ TEST_F(ItemServiceVaultManagement, AdministratorGroupsOnlyUnlessRefused) {
 TEST_F(ItemServiceVaultManagement, CreateVaultFailures) {
   add_group("g-owners", "O");
   add_group("g-team", "M");
+  store().add_group(StoredGroup{.uuid = "g-keyless", .type = "O", .name = "keyless"});
   struct Case {
     const char* name;
     std::vector<std::string> mandatory;
@@ -164,6 +165,10 @@ TEST_F(ItemServiceVaultManagement, CreateVaultFailures) {
       {"no group at all", {}, false, StoreRoute::GetGroup, none, "Unable to generate Vault Creation Request", false},
       {"group refused", {"g-owners"}, std::nullopt, StoreRoute::GetGroup, StoreFault::status_code(403),
        "error getting group: you don't have the right permissions to access this resource", false},
+      {"group without a public key", {"g-owners", "g-keyless"}, std::nullopt, StoreRoute::GetGroup, none,
+       "missing group pubkey", false},
+      {"preflight unreadable", {"g-owners"}, std::nullopt, StoreRoute::CreationPreflight, StoreFault::malformed(),
+       nullptr, false},
       {"account missing", {"g-owners"}, std::nullopt, StoreRoute::GetAccount, StoreFault::status_code(404),
        "account couldn't be found", false},
       {"preflight refused", {"g-owners"}, std::nullopt, StoreRoute::CreationPreflight, StoreFault::status_code(403),

@@ -111,6 +111,7 @@ struct AccountStore::Impl {
   std::map<std::string, std::shared_ptr<const RsaKeyPairFixture>> group_keys;
   std::optional<std::pair<std::vector<std::string>, std::vector<std::string>>> preflight_groups;
   int success_value = 1;
+  bool vault_checks = true;
 
   explicit Impl(ProtocolServer& s) : server(s), user_uuid(s.account().user_uuid) {}
 
@@ -421,10 +422,12 @@ void AccountStore::Impl::install() {
     const KeysetsFixture& keysets = made_keysets();
     std::lock_guard lock(mu);
     if (find_vault(body["uuid"].get<std::string>())) return conflict();
-    auto checked = check_vault_creation(r.plaintext, wrapping_keys(keysets));
-    if (auto* refusal = std::get_if<VaultRefusal>(&checked)) return refused(*refusal);
     StoredVault v;
-    v.combined_access_json = std::get<std::string>(checked);
+    if (vault_checks) {
+      auto checked = check_vault_creation(r.plaintext, wrapping_keys(keysets));
+      if (auto* refusal = std::get_if<VaultRefusal>(&checked)) return refused(*refusal);
+      v.combined_access_json = std::get<std::string>(checked);
+    }
     v.uuid = body["uuid"].get<std::string>();
     v.type = body.value("type", "U");
     v.created_offset = v.updated_offset = 0;
@@ -441,9 +444,11 @@ void AccountStore::Impl::install() {
     StoredVault* v = find_vault(r.request.params.at("vault"));
     if (!v) return not_found();
     if (body.value("attrVersion", std::int64_t{-1}) != v->attr_version) return conflict();
-    const auto key = stored_vault_key(v->combined_access_json.value_or("null"), wrapping_keys(keysets));
-    if (!key) return refused({"the vault's key is not the store's to open"});
-    if (auto refusal = check_attrs_update(r.plaintext, v->uuid, *key)) return refused(*refusal);
+    if (vault_checks) {
+      const auto key = stored_vault_key(v->combined_access_json.value_or("null"), wrapping_keys(keysets));
+      if (!key) return refused({"the vault's key is not the store's to open"});
+      if (auto refusal = check_attrs_update(r.plaintext, v->uuid, *key)) return refused(*refusal);
+    }
     v->enc_attrs_json = body["encAttrs"].dump();
     ++v->attr_version;
     return success();
@@ -461,10 +466,12 @@ void AccountStore::Impl::install() {
     std::lock_guard lock(mu);
     StoredVault* v = find_vault(r.request.params.at("vault"));
     if (!v) return not_found();
-    const WrappingKeys keys = wrapping_keys(keysets);
-    const auto key = stored_vault_key(v->combined_access_json.value_or("null"), keys);
-    if (!key) return refused({"the vault's key is not the store's to open"});
-    if (auto refusal = check_access_update(r.plaintext, v->uuid, *key, keys)) return refused(*refusal);
+    if (vault_checks) {
+      const WrappingKeys keys = wrapping_keys(keysets);
+      const auto key = stored_vault_key(v->combined_access_json.value_or("null"), keys);
+      if (!key) return refused({"the vault's key is not the store's to open"});
+      if (auto refusal = check_access_update(r.plaintext, v->uuid, *key, keys)) return refused(*refusal);
+    }
     Json access = Json::parse(v->access_json);
     for (const Json& a : body["vaultaccess"]) access.push_back(a);
     v->access_json = access.dump();
@@ -723,6 +730,11 @@ void AccountStore::set_creation_preflight(std::vector<std::string> mandatory_gro
                                           std::vector<std::string> admin_groups) {
   std::lock_guard lock(impl_->mu);
   impl_->preflight_groups.emplace(std::move(mandatory_groups), std::move(admin_groups));
+}
+
+void AccountStore::set_vault_checks(bool on) {
+  std::lock_guard lock(impl_->mu);
+  impl_->vault_checks = on;
 }
 
 void AccountStore::set_success_value(int value) {

@@ -2,6 +2,8 @@
 // of vaults, items, files, keysets, groups, the account and item shares over
 // a ProtocolServer's sessions (MAC checked, bodies opened, replies sealed;
 // the success routes answer a plain {"success":1}, the downloads raw bytes).
+// Vault creation, attribute updates and access grants are refused (400)
+// unless every wrapped key and sealed attribute set opens (store_vaults.h).
 //
 //   AccountStore store(server);
 //   store.add_vault({.uuid = "v1", .enc_attrs = envelope_json});
@@ -238,6 +240,9 @@ class AccountStore {
   void set_creation_preflight(std::vector<std::string> mandatory_groups, std::vector<std::string> admin_groups);
   // The success routes answer {"success":value}.
   void set_success_value(int value);
+  // Off: vault creation, attribute updates and access grants are stored
+  // without opening their keys (for tests of the wire forms alone).
+  void set_vault_checks(bool on);
 
  private:
   struct Impl;
