@@ -7,6 +7,7 @@
 #ifndef TEV_FOUNDATION_TEV_ASYNC_WAKER_H_
 #define TEV_FOUNDATION_TEV_ASYNC_WAKER_H_
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -35,16 +36,27 @@ class Waker {
   std::shared_ptr<WakeTarget> target_;
 };
 
-// Parks the calling thread until woken; a wake that comes first is kept.
+// Parks the calling thread until woken; a wake that comes first is kept
+// (several wakes before one park count as one).
+//
+// A parked thread first spins for a short while (yielding its processor to any
+// other runnable thread) and sleeps only when no wake came meanwhile: waking a
+// sleeping thread costs tens of microseconds on virtual machines, more than a
+// loopback exchange's own work.
 class ThreadParker final : public WakeTarget {
  public:
   void wake() noexcept override;
   void park();
 
  private:
+  static constexpr int kEmpty = 0;
+  static constexpr int kNotified = 1;
+  static constexpr int kSleeping = 2;  // the parked thread sleeps, or is about to
+  bool take_notification() noexcept;
+
+  std::atomic<int> state_{kEmpty};
   std::mutex mutex_;
   std::condition_variable cv_;
-  bool notified_ = false;
 };
 
 }  // namespace tev_async

@@ -48,6 +48,9 @@ void push_code_point(std::string& out, std::uint32_t cp) {
   }
 }
 
+// Containers open at once in most texts: room for them is made up front.
+constexpr std::size_t kTypicalDepth = 8;
+
 }  // namespace
 
 // Where whole values are read to: the reader's own Value (every member kept)
@@ -63,6 +66,8 @@ struct ValueSink {
   static void begin_object(Node& n) { n = Value::object(); }
   static Node& member(Node& n, std::string&& key) {
     auto& members = n.as_object();
+    // Room for a few members at once: most objects have several.
+    if (members.empty()) members.reserve(4);
     members.push_back(Member{std::move(key), Value()});
     return members.back().value;
   }
@@ -107,7 +112,9 @@ struct TextDeserializer::Impl {
   std::vector<unsigned char> first;  // per open container
 
   explicit Impl(std::string_view text)
-      : data(reinterpret_cast<const unsigned char*>(text.data())), len(text.size()) {}
+      : data(reinterpret_cast<const unsigned char*>(text.data())), len(text.size()) {
+    first.reserve(kTypicalDepth);
+  }
 
   Position position_of(std::size_t i) const {
     std::size_t start_of_line = 0;
@@ -945,7 +952,10 @@ struct ValueDeserializer::Impl {
   }
 };
 
-ValueDeserializer::ValueDeserializer(const Value& root) : impl_(std::make_unique<Impl>()) { impl_->root = &root; }
+ValueDeserializer::ValueDeserializer(const Value& root) : impl_(std::make_unique<Impl>()) {
+  impl_->root = &root;
+  impl_->stack.reserve(kTypicalDepth);
+}
 ValueDeserializer::~ValueDeserializer() = default;
 
 const Value* ValueDeserializer::current() const { return impl_->current(); }

@@ -93,7 +93,7 @@ float words_entropy(std::uint64_t word_count, const WordList& list, Capitalizati
 tev::Result<Password, Error> WordListRecipe::generate(random::RandomSource& source) const {
   if (word_count_ == 0) return tev::Err(Error::EmptyLength);
   if (word_count_ > kMaxPasswordLength) return tev::Err(Error::Entropy);
-  TEV_ASSIGN_OR_RETURN(const separator::Separator separators, separator_.build(word_count_ - 1, source));
+  TEV_ASSIGN_OR_RETURN(separator::Separator separators, separator_.build(word_count_ - 1, source));
   const std::size_t list_size = word_list_->words.size();
   if (list_size >= (std::uint64_t{1} << 32)) return tev::Err(Error::RandomMaxTooLarge);
   random::DrawReader reader(source);
@@ -107,11 +107,11 @@ tev::Result<Password, Error> WordListRecipe::generate(random::RandomSource& sour
     const auto index = reader.u32_n(static_cast<std::uint32_t>(list_size));
     if (!index) return tev::Err(Error::RandomFailed);
     if (i > 0 && next_separator < separators.tokens().size()) {
-      const Token& sep = separators.tokens()[next_separator++];
-      if (!sep.text.empty()) password.tokens.push_back(sep.clone());
+      Token& sep = separators.tokens()[next_separator++];
+      if (!sep.text.empty()) password.tokens.push_back(std::move(sep));
     }
     word_positions.push_back(password.tokens.size());
-    password.tokens.push_back(Token{TokenKind::Text, tev::SecretString(word_list_->words[*index])});
+    password.tokens.push_back(Token{TokenKind::Text, tev::SecretString(word_list_->word(*index))});
   }
   if (capitalization_ == Capitalization::RandomWord) {
     const auto pick = reader.u32_n(static_cast<std::uint32_t>(word_count_));

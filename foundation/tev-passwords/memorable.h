@@ -35,6 +35,7 @@ class Separator {
 
   const std::variant<std::string, FunctionKind>& kind() const { return kind_; }
   const std::vector<password::Token>& tokens() const { return tokens_; }
+  std::vector<password::Token>& tokens() { return tokens_; }
   float entropy() const { return entropy_; }
 
   // A copy with `count` separators made: a fixed text gives `count` copies

@@ -37,13 +37,14 @@ RandomSource& os_random_source() {
   return source;
 }
 
-DrawReader::~DrawReader() { tev::internal::secure_wipe(block_, sizeof block_); }
+DrawReader::~DrawReader() { tev::internal::secure_wipe(block_, filled_); }
 
 bool DrawReader::next_u32(std::uint32_t& out) {
   if (end_ - pos_ < 4) {
     // Ask for what the announced draws need (plus room for rejections),
     // rounded to whole values.
     const std::size_t want = std::clamp<std::size_t>(expected_ * 5 + 4, 4, kBlockSize / 4) * 4;
+    filled_ = std::max(filled_, want);  // wiped at the end even when the fill fails halfway
     if (!source_.fill(std::span<std::uint8_t>(block_, want))) return false;
     pos_ = 0;
     end_ = want;

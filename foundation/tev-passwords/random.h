@@ -48,9 +48,10 @@ class DrawReader {
   [[nodiscard]] bool next_u32(std::uint32_t& out);
 
   RandomSource& source_;
-  std::uint8_t block_[kBlockSize] = {};
+  std::uint8_t block_[kBlockSize];  // only [0, filled_) was ever written
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  std::size_t filled_ = 0;
   std::size_t expected_ = 1;
 };
 

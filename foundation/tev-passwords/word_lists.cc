@@ -34,6 +34,15 @@ tev::Result<WordList, Error> WordList::new_from_list(std::string_view text) {
   list.words.reserve(lines.size() - dropped.size());
   for (const std::string_view word : lines)
     if (!dropped.contains(word)) list.words.emplace_back(word);
+  std::size_t total = 0;
+  for (const std::string& word : list.words) total += word.size();
+  list.packed_.reserve(total);
+  list.starts_.reserve(list.words.size() + 1);
+  for (const std::string& word : list.words) {
+    list.starts_.push_back(list.packed_.size());
+    list.packed_ += word;
+  }
+  list.starts_.push_back(list.packed_.size());
   return list;
 }
 

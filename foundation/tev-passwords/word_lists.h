@@ -42,11 +42,21 @@ struct WordList {
   std::vector<std::string> words;      // distinct, in no particular order
   std::uint32_t title_case_count = 0;  // words equal to their own title case
 
+  // Word i of `words`, from a packed copy that drawing reads: a few pages
+  // instead of one string object per word, so a draw rarely misses the cache.
+  std::string_view word(std::size_t i) const {
+    return std::string_view(packed_).substr(starts_[i], starts_[i + 1] - starts_[i]);
+  }
+
   // Reads a newline-separated text (a carriage return before a line feed is
   // dropped; a final line feed adds no empty line). A word whose title case
   // is another word of the list removes that other word. No line at all
   // fails with EmptyLength, 2^32 distinct lines or more with MaxWordsExceeded.
   [[nodiscard]] static tev::Result<WordList, Error> new_from_list(std::string_view text);
+
+ private:
+  std::string packed_;                // the words one after another
+  std::vector<std::size_t> starts_;  // word i starts at starts_[i]; one more entry ends the last
 };
 
 enum class BuiltInList : std::uint8_t { Syllables, ThreeLetters, English, German, Spanish, French, Italian, Dutch, Portuguese };

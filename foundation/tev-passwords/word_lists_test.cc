@@ -79,5 +79,14 @@ TEST(WordListTest, ReadsLines) {
   EXPECT_EQ(WordList::new_from_list("").error(), Error::EmptyLength);
 }
 
+// Drawing reads the packed copy: it gives every word at its own index.
+TEST(WordListsTest, PackedWordsMatchTheList) {
+  for (const std::string_view text : {std::string_view("one\ntwo\n\nthree\nTwo\nx"), built_in_list_text(BuiltInList::German)}) {
+    const auto list = WordList::new_from_list(text);
+    ASSERT_TRUE(list.has_value());
+    for (std::size_t i = 0; i < list->words.size(); ++i) ASSERT_EQ(list->word(i), list->words[i]) << i;
+  }
+}
+
 }  // namespace
 }  // namespace tev_passwords

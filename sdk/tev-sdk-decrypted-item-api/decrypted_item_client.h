@@ -14,6 +14,7 @@
 #define TEV_SDK_TEV_SDK_DECRYPTED_ITEM_API_DECRYPTED_ITEM_CLIENT_H_
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "sdk/tev-sdk-decrypted-item-api/unlocker.h"
 #include "sdk/tev-sdk-vq-client/authenticated_client.h"
 #include "vq/tev-vq-types/group.h"
+#include "vq/tev-vq-types/vault_item.h"
 #include "vq/tev-vq-types/vault_metadata.h"
 
 namespace tev_sdk_decrypted_item_api {
@@ -89,6 +91,38 @@ class DecryptedItemClient final : public DecryptedItemApi {
   tev_async::Task<tev::Result<std::vector<GroupKey>, Error>> get_keys_for_groups(
       std::vector<tev_uuid::Uuid<tev_uuid::Group>> group_ids);
 
+  // Reading items (item_reads.cc), vaults (vault_reads.cc) and the
+  // Environment item (environment_item.cc); see DecryptedItemApi.
+  tev_async::Task<tev::Result<tev_model_item::Item, Error>> get_by_uuid(VaultId vault_id, ItemId item_id,
+                                                                      bool include_archived) override;
+  tev_async::Task<tev::Result<std::vector<std::optional<tev_model_item::Item>>, Error>> get_batch_by_uuids(
+      VaultId vault_id, std::vector<ItemId> item_ids, bool include_archived) override;
+  tev_async::Task<tev::Result<std::vector<ItemOverviewResponse>, Error>> list_items_overviews(
+      VaultId vault_id) override;
+  tev_async::Task<tev::Result<std::vector<DecryptedVault>, Error>> list_vaults(bool decrypt_details) override;
+  tev_async::Task<tev::Result<DecryptedVault, Error>> get_vault_by_uuid(
+      VaultId vault_id, std::vector<VaultMetadataAttribute> attributes) override;
+  tev_async::Task<tev::Result<std::optional<tev_model_item::Item>, Error>> get_environment_item(
+      VaultId environment_id) override;
+  // Saves: item_writes.cc.
+  // Reads the vault record afresh (its key and content version, not through
+  // the cache), unlocks the vault (failure: Internal "unlocking vault when
+  // updating items: ..."), makes every item's patch in order (the first
+  // failure ends the call, nothing is sent) and sends PATCH
+  // api/v3/vault/{vault}/{contentVersion}/items. Server errors are converted
+  // for a vault operation. Items the server refused are in the reply, not
+  // errors. `items` must outlive the task.
+  tev_async::Task<tev::Result<tev_vq_types::vault::item::PatchVaultItemsResponse, Error>> update_vault_items(
+      VaultUuid vault_id, const std::vector<tev_model_item::Item>& items);
+  tev_async::Task<tev::Result<tev_model_item::Item, Error>> update(VaultUuid vault_id, tev_model_item::Item updated,
+                                                                  tev_model_item::Item stored) override;
+  tev_async::Task<tev::Result<VaultItemUpdates, Error>> update_items_state(std::vector<tev_model_item::Item> items,
+                                                                           VaultUuid vault_id,
+                                                                           tev_model_item::ItemState state) override;
+  tev_async::Task<tev::Result<tev_model_item::Item, Error>> create(VaultUuid vault_id,
+                                                                  tev_model_item::Item item) override;
+  tev_async::Task<tev::Result<std::vector<ItemUpdateStatus>, Error>> create_all(
+      VaultUuid vault_id, std::vector<tev_model_item::Item> items) override;
   // Files (item_files.cc); see DecryptedItemApi.
   tev_async::Task<tev::Result<tev_model_item::DocumentAttributes, Error>> upload_file(
       std::string file_name, tev::SecretBytes content) override;

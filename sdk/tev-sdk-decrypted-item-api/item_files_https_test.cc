@@ -63,8 +63,9 @@ TEST_F(ItemServiceFiles, UploadStoresTheEncryptedBytes) {
   ASSERT_TRUE(a.signing_key.has_value());
   EXPECT_EQ(a.signing_key->key_id().text(), a.document_id->as_str());
   const tev_jose::jwk::symmetric::Jwk signing_jwk = a.signing_key->key().to_jwk();
+  ASSERT_TRUE(stored->signing_key.has_value());
   EXPECT_EQ(tev_test_server::Bytes(signing_jwk.k->bytes().begin(), signing_jwk.k->bytes().end()),
-            stored->signing_key)
+            stored->signing_key->key)
       << "the returned key is the server's";
 
   auto too_large = block_on(service.client().upload_file("big", tev::SecretBytes(50'000'001)));
@@ -88,6 +89,44 @@ TEST_F(ItemServiceFiles, UploadFaults) {
   auto truncated = block_on(service.client().upload_file("a", pattern(10)));
   ASSERT_FALSE(truncated.has_value()) << "a cut reply gives no attributes";
   EXPECT_EQ(count(StoreRoute::UploadFile), 2u);
+}
+
+TEST_F(ItemServiceFiles, DownloadRouteFollowsTheSigningKey) {
+  service.add_vault({.uuid = "v1"});
+  // An uploaded file has a signing key: it is served only under the item
+  // whose saved reference the server verified.
+  const tev::SecretBytes content = pattern(5000);
+  auto uploaded = block_on(service.client().upload_file("a.txt", content.clone()));
+  ASSERT_TRUE(uploaded.has_value()) << text(uploaded.error());
+  EXPECT_EQ(download(*uploaded).error().kind(), ErrorKind::FileNotFound) << "not yet attached";
+  EXPECT_EQ(count(StoreRoute::GetItemFile), 1u);
+
+  tev_model_item::Item item;
+  item.metadata.id = ItemUuid("i1");
+  item.overview.title = "With a file";
+  auto created = block_on(service.client().create(VaultUuid("v1"), item));
+  ASSERT_TRUE(created.has_value()) << text(created.error());
+  tev_model_item::Item with_document = *created;
+  with_document.details.document = *uploaded;
+  auto saved = block_on(service.client().update(VaultUuid("v1"), with_document, *created));
+  ASSERT_TRUE(saved.has_value()) << text(saved.error());
+
+  auto fetched = download(*uploaded);
+  ASSERT_TRUE(fetched.has_value()) << text(fetched.error());
+  EXPECT_TRUE(fetched->equals(content.span()));
+  EXPECT_EQ(count(StoreRoute::GetItemFile), 2u);
+  EXPECT_EQ(download(*uploaded, "i2").error().kind(), ErrorKind::FileNotFound) << "another item's route";
+
+  // Without a signing key the file is fetched by its id alone.
+  DocumentAttributes unsigned_file = *uploaded;
+  unsigned_file.signing_key.reset();
+  service.store().add_file("legacy", {.bytes = *service.store().file(std::string(uploaded->document_id->as_str()))});
+  unsigned_file.document_id = tev_uuid::Uuid<tev_uuid::File>("legacy");
+  auto legacy = download(unsigned_file);
+  ASSERT_TRUE(legacy.has_value()) << text(legacy.error());
+  EXPECT_TRUE(legacy->equals(content.span()));
+  EXPECT_EQ(count(StoreRoute::GetFile), 1u);
+  EXPECT_EQ(count(StoreRoute::GetItemFile), 3u);
 }
 
 TEST_F(ItemServiceFiles, DownloadFailures) {

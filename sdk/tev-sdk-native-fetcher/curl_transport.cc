@@ -1,6 +1,7 @@
 #include "sdk/tev-sdk-native-fetcher/curl_transport.h"
 
 #include <curl/curl.h>
+#include <sched.h>
 #include <strings.h>
 
 #include <condition_variable>
@@ -19,6 +20,10 @@ namespace {
 constexpr int kMaxRedirects = 10;
 // At most this many finished transfers are kept for reuse.
 constexpr std::size_t kKeptTransfers = 64;
+// How long the transport thread stays awake after it started or finished an
+// exchange: waking a sleeping thread costs tens of microseconds on virtual
+// machines, as much as a loopback exchange.
+constexpr std::chrono::microseconds kStayAwake{200};
 
 // Making the anchors uses OpenSSL, whose exit handler frees its state: a
 // process that ends while a transport thread is still making them waits for
@@ -200,6 +205,7 @@ void CurlTransport::submit(HttpRequest request, std::function<void(Outcome)> don
 void CurlTransport::run() {
   auto* multi = static_cast<CURLM*>(multi_);
   if (!options_.trust) options_.trust = build_trust_guarded(options_.build_trust);
+  auto awake_until = std::chrono::steady_clock::time_point{};
   for (;;) {
     std::deque<std::unique_ptr<Exchange>> fresh;
     {
@@ -228,8 +234,18 @@ void CurlTransport::run() {
       finish_exchange(ex, msg->data.result);
       finished_any = true;
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (finished_any || !fresh.empty()) awake_until = now + kStayAwake;
     // A finished exchange frees a connection that a waiting one may take at once.
-    if (!finished_any) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    if (finished_any) continue;
+    if (now < awake_until) {
+      // Shortly after work the next exchange or reply is likely to come soon:
+      // look without sleeping, so that neither has to wake this thread.
+      curl_multi_poll(multi, nullptr, 0, 0, nullptr);
+      sched_yield();
+      continue;
+    }
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "testing/test-server/codec.h"
 #include "testing/test-server/server_crypto.h"
 #include "testing/test-server/store_files.h"
+#include "testing/test-server/store_patch.h"
 #include "testing/test-server/store_shares.h"
 
 namespace tev_test_server {
@@ -87,6 +88,7 @@ struct AccountStore::Impl {
       R"("files":{"maxSize":0}})";
   std::vector<std::string> rejected_recipients;
   std::map<std::pair<StoreRoute, std::size_t>, StoreFault> faults;
+  PatchScript patch_script;
   std::map<StoreRoute, std::size_t> call_counts;
   std::vector<StoreCall> calls;
   std::map<std::string, VaultKeyFixture> vault_keys;  // of the vaults add_sealed_vault made
@@ -258,7 +260,10 @@ void AccountStore::Impl::install() {
   on(R::ListVaults, "GET", "/api/v1/vaults", [this, attrs_of](const SignedRequest& r) {
     std::lock_guard lock(mu);
     Json out = Json::array();
-    for (const StoredVault& v : vaults) out.push_back(vault_record(v, attrs_of(r)));
+    for (const StoredVault& v : vaults) {
+      out.push_back(vault_record(v, attrs_of(r)));
+      if (v.listed_without_combined_access) out.back().erase("combinedAccess");
+    }
     return json_ok(out);
   });
   on(R::GetVault, "GET", "/api/v3/vault/{vault}", [this, attrs_of](const SignedRequest& r) {
@@ -303,31 +308,15 @@ void AccountStore::Impl::install() {
     return json_ok({{"contentVersion", v->content_version}, {"items", items}});
   });
   on(R::PatchItems, "PATCH", "/api/v3/vault/{vault}/{version}/items", [this](const SignedRequest& r) {
-    const Json body = Json::parse(r.plaintext, nullptr, false);
-    if (!body.is_array()) return bad_request();
     std::lock_guard lock(mu);
     StoredVault* v = find_vault(r.request.params.at("vault"));
     if (!v) return not_found();
-    if (r.request.params.at("version") != std::to_string(v->content_version)) return conflict();
-    Json updated = Json::object();
-    for (const Json& patch : body) {
-      Json record = patch;
-      const std::string id = patch.value("uuid", "");
-      const std::int64_t version = patch.value("itemVersion", std::int64_t{0}) + 1;
-      record["itemVersion"] = version;
-      record["changerUuid"] = user_uuid;
-      if (auto refused = attach_file_references(files, v->uuid, patch)) {
-        return SignedReply{400, Json{{"reason", *refused}}.dump(), /*seal=*/false};
-      }
-      record.erase("encryptedBy");
-      record.erase("fileReferences");
-      auto it = std::find_if(v->items.begin(), v->items.end(), [&](const auto& e) { return e.first == id; });
-      if (it == v->items.end()) v->items.emplace_back(id, record.dump());
-      else it->second = record.dump();
-      updated[id] = version;
-    }
-    ++v->content_version;
-    return json_ok({{"contentVersion", v->content_version}, {"updatedItems", updated}});
+    auto key = vault_keys.find(v->uuid);
+    SignedReply reply = save_vault_items(PatchContext{*v, key == vault_keys.end() ? nullptr : &key->second, files,
+                                                      patch_script, user_uuid, r.request.params.at("version")},
+                                         r.plaintext);
+    bind_file_references(files, v->uuid, r.plaintext, reply);
+    return reply;
   });
   on(
       R::UploadFile, "POST", "/api/v3/file",
@@ -549,6 +538,11 @@ void AccountStore::set_fault(StoreRoute route, std::size_t call, StoreFault faul
   impl_->faults[{route, call}] = fault;
 }
 
+void AccountStore::set_patch_script(PatchScript script) {
+  std::lock_guard lock(impl_->mu);
+  impl_->patch_script = std::move(script);
+}
+
 std::optional<StoredVault> AccountStore::vault(const std::string& uuid) const {
   std::lock_guard lock(impl_->mu);
   const StoredVault* v = impl_->find_vault(uuid);
@@ -583,7 +577,7 @@ VaultKeyFixture AccountStore::add_sealed_vault(StoredVault vault, const std::str
                                                const SealedVaultOptions& options) {
   const KeysetFixture& keyset = impl_->made_keysets().keysets.at(1);
   VaultKeyFixture key = VaultKeyFixture::create();
-  vault.enc_attrs_json = key.seal(attrs);
+  if (vault.enc_attrs_json.empty()) vault.enc_attrs_json = key.seal(attrs);
   Json enc_vault_key = Json::parse(key.wrapped_to(keyset));
   if (options.unwrappable_key) enc_vault_key["data"] = base64url_encode(random_bytes(256));
   vault.combined_access_json.reset();

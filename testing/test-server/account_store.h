@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,7 @@ struct StoredVault {
   std::optional<std::string> updated_at;
   // The "activeItemCount" sent; none: the items not trashed ("Y") or deleted ("D").
   std::optional<std::int64_t> active_item_count;
+  bool listed_without_combined_access = false;  // the vault listing leaves out its "combinedAccess"
 };
 
 // Switches of add_sealed_vault.
@@ -125,14 +127,30 @@ struct SealedVaultOptions {
   bool unwrappable_key = false;  // the key is sent as data no keyset's RSA key opens
 };
 
+// The HMAC-SHA-256 key that signs references to a file, and its key id.
+struct FileSigningKey {
+  std::string kid;
+  Bytes key;
+};
+
 struct StoredFile {
   std::string bytes;
   // Set for files of documents that have a signing key: they are served only
   // under this vault and item.
   std::optional<std::pair<std::string, std::string>> item;
-  // The key an upload handed out with the file (its key id is the file id);
-  // empty for files a test added.
-  Bytes signing_key;
+  // The key that signs references to the file (uploads get one).
+  std::optional<FileSigningKey> signing_key;
+};
+
+// Scripted answers of the item save, by item id; they hold until replaced.
+struct PatchScript {
+  // Refused with a reason in the client's order (0 session expired, 1 bad
+  // body, 2 permissions, 3 server error, 4 race, 5 file not found, 6 too
+  // big, 7 unknown), sent as the server's code; the item is not stored.
+  std::map<std::string, int> refusals;
+  bool refusals_also_updated = false;  // refused ids are listed in "updatedItems" too
+  std::set<std::string> omitted;       // stored, but named in neither map
+  bool without_updated_items = false;  // the reply has no "updatedItems"
 };
 
 struct StoreCall {
@@ -167,11 +185,14 @@ class AccountStore {
   // {"version":..,"keysets":[...]} is made from these keyset records instead.
   void set_keysets(std::vector<std::string> keyset_records);
   // Adds the vault with a fresh vault key wrapped to the second keyset in its
-  // combined access and `attrs` sealed under that key as its encAttrs.
+  // combined access and `attrs` sealed under that key as its encAttrs (unless
+  // the vault comes with its own encAttrs, which are kept).
   VaultKeyFixture add_sealed_vault(StoredVault vault, const std::string& attrs);
   void set_share_policy(std::string policy_json);
   void set_rejected_recipients(std::vector<std::string> recipient_records);
   void set_fault(StoreRoute route, std::size_t call, StoreFault fault);
+  // The item save's scripted answers (store_patch.h); {} clears them.
+  void set_patch_script(PatchScript script);
 
   std::optional<StoredVault> vault(const std::string& uuid) const;
   std::optional<std::string> file(const std::string& file_id) const;

@@ -1,8 +1,9 @@
 #include "testing/test-server/store_files.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "testing/test-server/account_fixture.h"
 #include "testing/test-server/account_store.h"
@@ -32,14 +33,14 @@ SignedReply answer_file_upload(const SignedRequest& r, std::map<std::string, Sto
   const std::string id = random_short_id();
   StoredFile file;
   file.bytes = r.plaintext;
-  file.signing_key = random_bytes(32);
+  file.signing_key = FileSigningKey{id, random_bytes(32)};
   files[id] = file;
   return SignedReply{200, Json{{"fileId", id},
                                {"signingKey",
                                 {{"kty", "oct"},
                                  {"kid", id},
                                  {"alg", "A256GCM"},
-                                 {"k", base64url_encode(file.signing_key)},
+                                 {"k", base64url_encode(file.signing_key->key)},
                                  {"ext", true},
                                  {"key_ops", {"encrypt", "decrypt"}}}}}
                               .dump()};
@@ -61,31 +62,22 @@ SignedReply file_download_reply(const StoredFile& file, DownloadMode mode) {
   return reply;
 }
 
-std::optional<std::string> attach_file_references(std::map<std::string, StoredFile>& files,
-                                                  const std::string& vault_uuid, const Json& patch) {
-  const auto references = patch.find("fileReferences");
-  if (references == patch.end()) return std::nullopt;
-  if (!references->is_array()) return "fileReferences is not an array";
-  const std::string item = patch.value("uuid", "");
-  const std::int64_t version = patch.value("itemVersion", std::int64_t{0});
-  std::vector<std::string> ids;
-  for (const Json& reference : *references) {
-    if (!reference.is_object() || !reference.contains("fileId") || !reference["fileId"].is_string() ||
-        !reference.contains("signature") || !reference["signature"].is_string()) {
-      return "malformed file reference";
+void bind_file_references(std::map<std::string, StoredFile>& files, const std::string& vault_uuid,
+                          const std::string& request, const SignedReply& reply) {
+  if (reply.status != 200) return;
+  const Json patches = Json::parse(request, nullptr, false);
+  const Json answer = Json::parse(reply.body, nullptr, false);
+  if (!patches.is_array() || !answer.is_object() || !answer.contains("updatedItems")) return;
+  const Json& updated = answer["updatedItems"];
+  for (const Json& patch : patches) {
+    if (!patch.is_object() || !patch.contains("fileReferences") || !patch["fileReferences"].is_array()) continue;
+    const std::string item = patch.value("uuid", "");
+    if (!updated.is_object() || !updated.contains(item)) continue;
+    for (const Json& reference : patch["fileReferences"]) {
+      const std::string id = reference.is_object() ? reference.value("fileId", "") : "";
+      if (auto file = files.find(id); file != files.end()) file->second.item = std::make_pair(vault_uuid, item);
     }
-    const std::string id = reference["fileId"].get<std::string>();
-    auto file = files.find(id);
-    if (file == files.end() || file->second.signing_key.empty()) return "unknown file " + id;
-    // The key id the upload gave is the file id.
-    const Bytes expected =
-        hmac_sha256(file->second.signing_key, to_bytes(id + id + item + std::to_string(version)));
-    const std::optional<Bytes> signature = base64url_decode(reference["signature"].get<std::string>());
-    if (!signature || !equal_consttime(*signature, expected)) return "bad signature for file " + id;
-    ids.push_back(id);
   }
-  for (const std::string& id : ids) files[id].item = std::make_pair(vault_uuid, item);
-  return std::nullopt;
 }
 
 }  // namespace tev_test_server
