@@ -118,6 +118,8 @@ class RouteE2e : public ::testing::Test {
     store.add_vault({.uuid = "v0", .enc_attrs_json = kEnvelope, .combined_access_json = combined_access("v0")});
     store.add_group({.uuid = "g1", .type = "A", .name = "Administrators", .pub_key_json = kRsaJwk});
     store.add_group({.uuid = "g2", .type = "M", .name = "Team", .acl_above_32_bits = true});
+    // The vault bodies here carry placeholder envelopes: only their wire forms are checked.
+    store.set_vault_checks(false);
   }
 
   std::shared_ptr<const AuthenticatedSession> session_for(const tev_test_server::OpenedSession& s) {

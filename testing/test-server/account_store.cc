@@ -15,6 +15,7 @@
 #include "testing/test-server/store_files.h"
 #include "testing/test-server/store_patch.h"
 #include "testing/test-server/store_shares.h"
+#include "testing/test-server/store_vaults.h"
 
 namespace tev_test_server {
 namespace {
@@ -67,6 +68,9 @@ SignedReply success() { return SignedReply{200, R"({"success":1})", /*seal=*/fal
 SignedReply not_found() { return SignedReply{404, R"({"reason":"not found"})", /*seal=*/false}; }
 SignedReply conflict() { return SignedReply{409, R"({"reason":"conflict"})", /*seal=*/false}; }
 SignedReply bad_request() { return SignedReply{400, R"({"reason":"bad request"})", /*seal=*/false}; }
+SignedReply refused(const VaultRefusal& refusal) {
+  return SignedReply{400, Json{{"reason", refusal.reason}}.dump(), /*seal=*/false};
+}
 
 }  // namespace
 
@@ -102,6 +106,12 @@ struct AccountStore::Impl {
   DownloadMode download_mode = DownloadMode::Intact;
   std::map<std::string, std::string> item_share_policies;  // by item id; others get share_policy
   std::vector<StoredShare> shares;                         // in the order they were created
+  // Vault management: the private halves of groups made by
+  // add_group_with_key, the preflight's lists when set, the success value.
+  std::map<std::string, std::shared_ptr<const RsaKeyPairFixture>> group_keys;
+  std::optional<std::pair<std::vector<std::string>, std::vector<std::string>>> preflight_groups;
+  int success_value = 1;
+  bool vault_checks = true;
 
   explicit Impl(ProtocolServer& s) : server(s), user_uuid(s.account().user_uuid) {}
 
@@ -109,6 +119,14 @@ struct AccountStore::Impl {
     std::lock_guard lock(keyset_mu);
     if (!keyset_fixture) keyset_fixture = KeysetsFixture::create(unlock_key ? *unlock_key : server.account().muk);
     return *keyset_fixture;
+  }
+
+  // Called with mu held.
+  WrappingKeys wrapping_keys(const KeysetsFixture& keysets) const {
+    WrappingKeys keys{user_uuid, {}, {}};
+    for (const KeysetFixture& k : keysets.keysets) keys.keysets.push_back(&k.rsa);
+    for (const auto& [group, key] : group_keys) keys.groups[group] = key.get();
+    return keys;
   }
 
   StoredVault* find_vault(const std::string& uuid) {
@@ -200,10 +218,12 @@ struct AccountStore::Impl {
     }
     SignedReply reply = fault ? faulted(route, n, r, *fault, run) : run();
     {
+      // Notified under the lock: the store's end may destroy the condition
+      // variable as soon as it sees no call being answered.
       std::lock_guard lock(mu);
       --answering;
+      latch_cv.notify_all();
     }
-    latch_cv.notify_all();
     return reply;
   }
 
@@ -244,7 +264,13 @@ struct AccountStore::Impl {
     server.set_signed_handler(
         method, pattern,
         [this, route, handler = std::move(handler)](const SignedRequest& r) {
-          return answer(route, r, [&] { return handler(r); });
+          return answer(route, r, [&] {
+            SignedReply reply = handler(r);
+            std::lock_guard lock(mu);
+            if (answers_success(route) && reply.status == 200 && success_value != 1)
+              reply.body = R"({"success":)" + std::to_string(success_value) + "}";
+            return reply;
+          });
         },
         body);
   }
@@ -312,11 +338,9 @@ void AccountStore::Impl::install() {
     StoredVault* v = find_vault(r.request.params.at("vault"));
     if (!v) return not_found();
     auto key = vault_keys.find(v->uuid);
-    SignedReply reply = save_vault_items(PatchContext{*v, key == vault_keys.end() ? nullptr : &key->second, files,
-                                                      patch_script, user_uuid, r.request.params.at("version")},
-                                         r.plaintext);
-    bind_file_references(files, v->uuid, r.plaintext, reply);
-    return reply;
+    return save_vault_items(PatchContext{*v, key == vault_keys.end() ? nullptr : &key->second, files, patch_script,
+                                         user_uuid, r.request.params.at("version")},
+                            r.plaintext);
   });
   on(
       R::UploadFile, "POST", "/api/v3/file",
@@ -381,6 +405,12 @@ void AccountStore::Impl::install() {
     Json admins = Json::array();
     for (const StoredGroup& g : groups)
       if (g.type == "A") admins.push_back(g.uuid);
+    if (preflight_groups) {
+      return json_ok({{"mandatoryGroupUuids", preflight_groups->first},
+                      {"adminGroupUuids", preflight_groups->second},
+                      {"enableAdminGroupsByDefault", true},
+                      {"iconSet", nullptr}});
+    }
     return json_ok({{"mandatoryGroupUuids", Json::array()},
                     {"adminGroupUuids", admins},
                     {"enableAdminGroupsByDefault", !admins.empty()},
@@ -389,9 +419,15 @@ void AccountStore::Impl::install() {
   on(R::CreateVault, "POST", "/api/v2/vault", [this](const SignedRequest& r) {
     const Json body = Json::parse(r.plaintext, nullptr, false);
     if (!body.is_object() || !body.contains("uuid") || !body.contains("encAttrs")) return bad_request();
+    const KeysetsFixture& keysets = made_keysets();
     std::lock_guard lock(mu);
     if (find_vault(body["uuid"].get<std::string>())) return conflict();
     StoredVault v;
+    if (vault_checks) {
+      auto checked = check_vault_creation(r.plaintext, wrapping_keys(keysets));
+      if (auto* refusal = std::get_if<VaultRefusal>(&checked)) return refused(*refusal);
+      v.combined_access_json = std::get<std::string>(checked);
+    }
     v.uuid = body["uuid"].get<std::string>();
     v.type = body.value("type", "U");
     v.created_offset = v.updated_offset = 0;
@@ -403,10 +439,16 @@ void AccountStore::Impl::install() {
   on(R::UpdateVaultAttrs, "PUT", "/api/v3/vault/{vault}/attrs", [this](const SignedRequest& r) {
     const Json body = Json::parse(r.plaintext, nullptr, false);
     if (!body.is_object() || body.value("uuid", "") != r.request.params.at("vault")) return bad_request();
+    const KeysetsFixture& keysets = made_keysets();
     std::lock_guard lock(mu);
     StoredVault* v = find_vault(r.request.params.at("vault"));
     if (!v) return not_found();
     if (body.value("attrVersion", std::int64_t{-1}) != v->attr_version) return conflict();
+    if (vault_checks) {
+      const auto key = stored_vault_key(v->combined_access_json.value_or("null"), wrapping_keys(keysets));
+      if (!key) return refused({"the vault's key is not the store's to open"});
+      if (auto refusal = check_attrs_update(r.plaintext, v->uuid, *key)) return refused(*refusal);
+    }
     v->enc_attrs_json = body["encAttrs"].dump();
     ++v->attr_version;
     return success();
@@ -420,9 +462,16 @@ void AccountStore::Impl::install() {
   on(R::GrantVaultAccess, "PATCH", "/api/v2/vault/{vault}/vaultaccess", [this](const SignedRequest& r) {
     const Json body = Json::parse(r.plaintext, nullptr, false);
     if (!body.is_object() || !body.contains("vaultaccess")) return bad_request();
+    const KeysetsFixture& keysets = made_keysets();
     std::lock_guard lock(mu);
     StoredVault* v = find_vault(r.request.params.at("vault"));
     if (!v) return not_found();
+    if (vault_checks) {
+      const WrappingKeys keys = wrapping_keys(keysets);
+      const auto key = stored_vault_key(v->combined_access_json.value_or("null"), keys);
+      if (!key) return refused({"the vault's key is not the store's to open"});
+      if (auto refusal = check_access_update(r.plaintext, v->uuid, *key, keys)) return refused(*refusal);
+    }
     Json access = Json::parse(v->access_json);
     for (const Json& a : body["vaultaccess"]) access.push_back(a);
     v->access_json = access.dump();
@@ -666,6 +715,31 @@ void AccountStore::set_item_share_policy(const std::string& item_uuid, std::stri
 std::vector<StoredShare> AccountStore::shares() const {
   std::lock_guard lock(impl_->mu);
   return impl_->shares;
+}
+
+std::string AccountStore::add_group_with_key(StoredGroup group) {
+  auto key = std::make_shared<const RsaKeyPairFixture>(group.uuid + "-ks");
+  group.pub_key_json = key->public_jwk();
+  std::lock_guard lock(impl_->mu);
+  impl_->group_keys.insert_or_assign(group.uuid, key);
+  impl_->groups.push_back(std::move(group));
+  return key->public_jwk();
+}
+
+void AccountStore::set_creation_preflight(std::vector<std::string> mandatory_groups,
+                                          std::vector<std::string> admin_groups) {
+  std::lock_guard lock(impl_->mu);
+  impl_->preflight_groups.emplace(std::move(mandatory_groups), std::move(admin_groups));
+}
+
+void AccountStore::set_vault_checks(bool on) {
+  std::lock_guard lock(impl_->mu);
+  impl_->vault_checks = on;
+}
+
+void AccountStore::set_success_value(int value) {
+  std::lock_guard lock(impl_->mu);
+  impl_->success_value = value;
 }
 
 }  // namespace tev_test_server

@@ -1,9 +1,8 @@
 #include "testing/test-server/store_files.h"
 
-#include <nlohmann/json.hpp>
-
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "testing/test-server/account_fixture.h"
 #include "testing/test-server/account_store.h"
@@ -60,24 +59,6 @@ SignedReply file_download_reply(const StoredFile& file, DownloadMode mode) {
     case DownloadMode::EmptyBody: reply.body.clear(); break;
   }
   return reply;
-}
-
-void bind_file_references(std::map<std::string, StoredFile>& files, const std::string& vault_uuid,
-                          const std::string& request, const SignedReply& reply) {
-  if (reply.status != 200) return;
-  const Json patches = Json::parse(request, nullptr, false);
-  const Json answer = Json::parse(reply.body, nullptr, false);
-  if (!patches.is_array() || !answer.is_object() || !answer.contains("updatedItems")) return;
-  const Json& updated = answer["updatedItems"];
-  for (const Json& patch : patches) {
-    if (!patch.is_object() || !patch.contains("fileReferences") || !patch["fileReferences"].is_array()) continue;
-    const std::string item = patch.value("uuid", "");
-    if (!updated.is_object() || !updated.contains(item)) continue;
-    for (const Json& reference : patch["fileReferences"]) {
-      const std::string id = reference.is_object() ? reference.value("fileId", "") : "";
-      if (auto file = files.find(id); file != files.end()) file->second.item = std::make_pair(vault_uuid, item);
-    }
-  }
 }
 
 }  // namespace tev_test_server

@@ -1,8 +1,11 @@
 // The account store's file routes: the upload's checks and stored blob, the
-// downloads' checks and replies, and the files that saved items reference.
+// downloads' checks and replies (the item save checks and binds the
+// references: store_patch.h).
 // The store calls these with its lock held.
 #ifndef TEV_TESTING_TEST_SERVER_STORE_FILES_H_
 #define TEV_TESTING_TEST_SERVER_STORE_FILES_H_
+
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <map>
@@ -35,12 +38,6 @@ bool accepts_file_download(const SignedRequest& r);
 // The stored bytes, raw, as `mode` says.
 SignedReply file_download_reply(const StoredFile& file, DownloadMode mode);
 
-// After an item save (store_patch.h checks the references and their
-// signatures): each file that an item the save accepted references is bound
-// to that vault and item, so the item's download route serves it and the
-// route by id alone no longer does.
-void bind_file_references(std::map<std::string, StoredFile>& files, const std::string& vault_uuid,
-                          const std::string& request, const SignedReply& reply);
 
 }  // namespace tev_test_server
 
