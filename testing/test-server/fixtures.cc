@@ -11,7 +11,9 @@ namespace tev_test_server {
 
 struct InstalledFixtures::State {
   std::unique_ptr<AccountStore> store;
-  std::optional<DemoAccount> demo;
+  std::optional<DemoAccount> demo;  // the ids of the demo and bulk accounts
+  bool demo_added = false;
+  bool bulk = false;
 };
 
 namespace {
@@ -34,15 +36,29 @@ void apply_accounts(ProtocolServer& server, InstalledFixtures::State& state) {
 
 // The demo account, in the one account store.
 void apply_demo(ProtocolServer& server, InstalledFixtures::State& state) {
-  if (state.demo) return;
+  if (state.demo_added) return;
+  state.demo_added = true;
   apply_accounts(server, state);
-  state.demo = add_demo_account(*state.store);
+  DemoAccount demo = add_demo_account(*state.store);
+  if (!state.demo) state.demo.emplace();
+  state.demo->vaults.merge(demo.vaults);
+  state.demo->items.merge(demo.items);
+}
+
+// Ten vaults of 120 items each, in the same store.
+void apply_bulk(ProtocolServer& server, InstalledFixtures::State& state) {
+  if (state.bulk) return;
+  state.bulk = true;
+  apply_accounts(server, state);
+  if (!state.demo) state.demo.emplace();
+  add_bulk_account(*state.store, *state.demo);
 }
 
 constexpr Fixture kFixtures[] = {
     {"signin", apply_signin},
     {"accounts", apply_accounts},
     {"demo", apply_demo},
+    {"bulk", apply_bulk},
 };
 
 }  // namespace

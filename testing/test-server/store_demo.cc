@@ -84,7 +84,35 @@ SealedItem item(const char* uuid, const std::string& title, std::string details,
   return i;
 }
 
+// A 26-character id: the prefix, zeros, the number.
+std::string padded_id(const std::string& prefix, int number) {
+  const std::string digits = std::to_string(number);
+  return prefix + std::string(26 - prefix.size() - digits.size(), '0') + digits;
+}
+
+std::string three_digits(int n) {
+  std::string text = std::to_string(n);
+  return std::string(3 - text.size(), '0') + text;
+}
+
 }  // namespace
+
+void add_bulk_account(AccountStore& store, DemoAccount& account) {
+  for (int v = 0; v < 10; ++v) {
+    const std::string title = "Bulk " + std::to_string(v);
+    const std::string vault_id = padded_id("bulkvault", v);
+    store.add_sealed_vault({.uuid = vault_id}, vault_attrs(title));
+    account.vaults[title] = vault_id;
+    for (int i = 0; i < 120; ++i) {
+      const std::string item_title = "Item " + three_digits(i);
+      const std::string id = padded_id("bulk" + std::to_string(v) + "item", i);
+      SealedItem sealed = item("", item_title,
+                               login_details("pw-" + std::to_string(v) + "-" + three_digits(i)), "001");
+      sealed.uuid = id;
+      add_item(store, account, title, sealed, item_title);
+    }
+  }
+}
 
 DemoAccount add_demo_account(AccountStore& store) {
   DemoAccount demo;

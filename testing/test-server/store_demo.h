@@ -20,6 +20,11 @@ struct DemoAccount {
 
 DemoAccount add_demo_account(AccountStore& store);
 
+// Many items for request counts and timings (--fixture bulk): vaults
+// "Bulk 0" to "Bulk 9", each with the logins "Item 000" to "Item 119"
+// (password "pw-<vault>-<item>", e.g. "pw-3-042"), added to `account`.
+void add_bulk_account(AccountStore& store, DemoAccount& account);
+
 }  // namespace tev_test_server
 
 #endif  // TEV_TESTING_TEST_SERVER_STORE_DEMO_H_

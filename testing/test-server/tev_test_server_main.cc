@@ -7,9 +7,10 @@
 //
 // Fixtures: "signin" (always present), "accounts" (the account store's
 // vault, item, file, keyset, group, account and share routes) and "demo" (the
-// demo account in that store: store_demo.h).
+// demo account in that store: store_demo.h) and "bulk" (ten vaults of 120
+// items in that store).
 // Prints one JSON line {"origin","caFile","serviceAccountToken","userUuid",
-// "requestLog"} on standard output, with "demo" also "vaults" {title: id} and
+// "requestLog"} on standard output, with "demo" or "bulk" also "vaults" {title: id} and
 // "items" {"<vault>/<item>": id}, then serves until standard input closes
 // or SIGTERM/SIGINT arrives. A device status "absent" leaves the status out of
 // that lookup reply. Besides the protocol routes it serves, unlogged:
