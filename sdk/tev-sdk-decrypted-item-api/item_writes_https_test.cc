@@ -58,7 +58,8 @@ class ItemServiceWrites : public ::testing::Test {
 
   // The stored record of an item, or null.
   Json record(const std::string& id) {
-    for (const auto& [item_id, text] : store().vault("v1")->items)
+    const std::optional<tev_test_server::StoredVault> vault = store().vault("v1");
+    for (const auto& [item_id, text] : vault->items)
       if (item_id == id) return parse(text);
     return Json();
   }
@@ -68,6 +69,7 @@ class ItemServiceWrites : public ::testing::Test {
     if (!std::holds_alternative<std::string>(opened)) return Json();
     return parse(std::get<std::string>(opened));
   }
+  // The item as the server now holds it (archived ones too).
   Item read(const std::string& id) {
     auto item = block_on(client().get_by_uuid(kVault, ItemId(id), true));
     EXPECT_TRUE(item.has_value()) << text(item.error());
@@ -213,7 +215,7 @@ TEST_F(ItemServiceWrites, ApplyItemUpdatesKeepsWhatTheEditDoesNotCarry) {
 }
 
 TEST_F(ItemServiceWrites, StateChangeWritesOnlyTheTrashedLetter) {
-  service.add_item("v1", SealedItem{.uuid = "i1", .overview = R"({"title":"Old","ainfo":""})",
+  service.add_item("v1", SealedItem{.uuid = "i1", .overview = R"({"title":"Old","ainfo":"—"})",
                                     .details = R"({"notesPlain":"n","x":[1]})", .trashed = "Y"});
   const Json before = record("i1");
   const Json overview_before = document("i1", "encOverview");
@@ -278,7 +280,8 @@ TEST_F(ItemServiceWrites, TheServerChecksVersionsAndFileReferences) {
   store().add_file("f1", {.bytes = "x", .signing_key = tev_test_server::FileSigningKey{"f1", signing}});
   const auto with_file = [](const std::string& id, const std::string& file_id, const tev_test_server::Bytes& k) {
     Item item = new_item(id, id);
-    tev_model_item::DocumentAttributes attributes;
+    const std::vector<std::uint8_t> nonce(12, 1);
+    tev_model_item::DocumentAttributes attributes{.nonce = tev_crypto_nonce::DecryptionNonce::try_from(nonce).value()};
     attributes.file_name = "scan.pdf";
     attributes.document_id = tev_uuid::Uuid<tev_uuid::File>(file_id);
     attributes.signing_key = tev_model_item::DocumentSigningKey(tev_crypto_item_keys::ItemDocumentSigningKey::
@@ -344,11 +347,11 @@ TEST_F(ItemServiceWrites, FaultsLeaveTheServerAsItWas) {
   // A patch that cannot be built sends nothing.
   store().clear_calls();
   Item late = new_item("late", "Late");
-  late.metadata.created_at = 253402300800;  // year 10000
+  late.metadata.updated_at = 253402300800;  // year 10000
   std::vector<Item> batch;
   batch.push_back(new_item("early", "Early"));
   batch.push_back(std::move(late));
-  auto unbuilt = block_on(client().create_all(kVault, std::move(batch)));
+  auto unbuilt = block_on(client().update_items_state(std::move(batch), kVault, tev_model_item::ItemState::Active));
   ASSERT_FALSE(unbuilt.has_value());
   EXPECT_EQ(unbuilt.error(), Error::internal("timestampt conversion failed"));
   EXPECT_EQ(routes(), std::vector<StoreRoute>{StoreRoute::GetVault});

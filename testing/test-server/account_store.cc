@@ -8,10 +8,13 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <variant>
 
 #include "testing/test-server/codec.h"
 #include "testing/test-server/server_crypto.h"
 #include "testing/test-server/store_patch.h"
+#include "testing/test-server/store_files.h"
+#include "testing/test-server/store_shares.h"
 
 namespace tev_test_server {
 namespace {
@@ -96,6 +99,9 @@ struct AccountStore::Impl {
   std::map<StoreRoute, std::size_t> released_through;
   bool closing = false;
   std::size_t answering = 0;  // calls inside answer(), waited for at the store's end
+  DownloadMode download_mode = DownloadMode::Intact;
+  std::map<std::string, std::string> item_share_policies;  // by item id; others get share_policy
+  std::vector<StoredShare> shares;                         // in the order they were created
 
   explicit Impl(ProtocolServer& s) : server(s), user_uuid(s.account().user_uuid) {}
 
@@ -194,10 +200,12 @@ struct AccountStore::Impl {
     }
     SignedReply reply = fault ? faulted(route, n, r, *fault, run) : run();
     {
+      // Notified under the lock: the store's end may destroy the condition
+      // variable as soon as it sees no call being answered.
       std::lock_guard lock(mu);
       --answering;
+      latch_cv.notify_all();
     }
-    latch_cv.notify_all();
     return reply;
   }
 
@@ -313,37 +321,24 @@ void AccountStore::Impl::install() {
   on(
       R::UploadFile, "POST", "/api/v3/file",
       [this](const SignedRequest& r) {
-        const auto length = r.request.header("Content-Length");
-        if (!length || *length != std::to_string(r.plaintext.size())) return bad_request();
-        const std::string id = random_short_id();
-        const Bytes signing_key = random_bytes(32);
-        {
-          std::lock_guard lock(mu);
-          files[id] = StoredFile{r.plaintext, std::nullopt, FileSigningKey{id, signing_key}};
-        }
-        return json_ok({{"fileId", id},
-                        {"signingKey",
-                         {{"kty", "oct"},
-                          {"kid", id},
-                          {"k", base64url_encode(signing_key)},
-                          {"ext", true}}}});
+        std::lock_guard lock(mu);
+        return answer_file_upload(r, files);
       },
       ProtocolServer::Body::Raw);
-  const auto file_reply = [](const StoredFile& f) {
-    return SignedReply{200, f.bytes, /*seal=*/false, {{"Content-Type", "application/octet-stream"}}};
-  };
-  on(R::GetFile, "GET", "/api/v3/file/{file}", [this, file_reply](const SignedRequest& r) {
+  on(R::GetFile, "GET", "/api/v3/file/{file}", [this](const SignedRequest& r) {
+    if (!accepts_file_download(r)) return bad_request();
     std::lock_guard lock(mu);
     auto it = files.find(r.request.params.at("file"));
     if (it == files.end() || it->second.item) return not_found();
-    return file_reply(it->second);
+    return file_download_reply(it->second, download_mode);
   });
-  on(R::GetItemFile, "GET", "/api/v2/file/{vault}/{item}/{file}", [this, file_reply](const SignedRequest& r) {
+  on(R::GetItemFile, "GET", "/api/v2/file/{vault}/{item}/{file}", [this](const SignedRequest& r) {
+    if (!accepts_file_download(r)) return bad_request();
     std::lock_guard lock(mu);
     auto it = files.find(r.request.params.at("file"));
     const std::pair<std::string, std::string> owner{r.request.params.at("vault"), r.request.params.at("item")};
     if (it == files.end() || it->second.item != owner) return not_found();
-    return file_reply(it->second);
+    return file_download_reply(it->second, download_mode);
   });
   on(R::GetKeysets, "GET", "/api/v2/account/keysets", [this](const SignedRequest&) {
     std::optional<std::vector<std::string>> records;
@@ -450,7 +445,8 @@ void AccountStore::Impl::install() {
   on(R::SharePreflight, "GET", "/api/v4/itemshare/preflight/{vault}/{item}", [this](const SignedRequest& r) {
     std::lock_guard lock(mu);
     if (!find_vault(r.request.params.at("vault"))) return not_found();
-    return SignedReply{200, share_policy};
+    auto policy = item_share_policies.find(r.request.params.at("item"));
+    return SignedReply{200, policy == item_share_policies.end() ? share_policy : policy->second};
   });
   on(R::ValidateRecipients, "POST", "/api/v4/itemshare/validate-recipients", [this](const SignedRequest& r) {
     const Json body = Json::parse(r.plaintext, nullptr, false);
@@ -463,10 +459,17 @@ void AccountStore::Impl::install() {
     return json_ok({{"rejectedRecipients", rejected}});
   });
   on(R::CreateShare, "POST", "/api/v4/itemshare", [this](const SignedRequest& r) {
-    const Json body = Json::parse(r.plaintext, nullptr, false);
-    if (!body.is_object() || !body.contains("uuid") || !body.contains("token")) return bad_request();
-    return json_ok({{"url", server.origin() + "/s/" + body["uuid"].get<std::string>() + "#" +
-                                body["token"].get<std::string>()}});
+    std::lock_guard lock(mu);
+    auto opened = open_share_creation(r.plaintext, [this](const std::string& vault) -> std::optional<VaultKeyFixture> {
+      auto key = vault_keys.find(vault);
+      if (key == vault_keys.end() || !find_vault(vault)) return std::nullopt;
+      return key->second;
+    });
+    if (auto* refusal = std::get_if<ShareRefusal>(&opened)) {
+      return SignedReply{400, Json{{"reason", refusal->reason}}.dump(), /*seal=*/false};
+    }
+    shares.push_back(std::get<StoredShare>(std::move(opened)));
+    return json_ok({{"url", server.origin() + "/itemshare/" + shares.back().uuid}});
   });
 }
 
@@ -642,6 +645,27 @@ void AccountStore::release_all_latched() {
     for (const auto& [route, count] : impl_->call_counts) impl_->released_through[route] = count;
   }
   impl_->latch_cv.notify_all();
+}
+
+void AccountStore::set_download_mode(DownloadMode mode) {
+  std::lock_guard lock(impl_->mu);
+  impl_->download_mode = mode;
+}
+
+std::optional<StoredFile> AccountStore::file_record(const std::string& file_id) const {
+  std::lock_guard lock(impl_->mu);
+  auto it = impl_->files.find(file_id);
+  return it == impl_->files.end() ? std::nullopt : std::optional<StoredFile>(it->second);
+}
+
+void AccountStore::set_item_share_policy(const std::string& item_uuid, std::string policy_json) {
+  std::lock_guard lock(impl_->mu);
+  impl_->item_share_policies[item_uuid] = std::move(policy_json);
+}
+
+std::vector<StoredShare> AccountStore::shares() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->shares;
 }
 
 }  // namespace tev_test_server

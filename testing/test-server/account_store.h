@@ -36,7 +36,9 @@
 
 #include "testing/test-server/keyset_fixture.h"
 #include "testing/test-server/protocol_server.h"
+#include "testing/test-server/store_files.h"
 #include "testing/test-server/store_items.h"
+#include "testing/test-server/store_shares.h"
 
 namespace tev_test_server {
 
@@ -215,6 +217,17 @@ class AccountStore {
   void release_latched(StoreRoute route);
   // Every held call, of every route (the store's end does it too).
   void release_all_latched();
+
+  // Files and shares (store_files.h, store_shares.h).
+  // How the two download routes answer from now on.
+  void set_download_mode(DownloadMode mode);
+  // The file as stored, with the signing key its upload handed out.
+  std::optional<StoredFile> file_record(const std::string& file_id) const;
+  // The preflight of this item answers `policy_json` as it stands (any
+  // values); other items get set_share_policy's.
+  void set_item_share_policy(const std::string& item_uuid, std::string policy_json);
+  // The shares the store accepted, as it opened them, oldest first.
+  std::vector<StoredShare> shares() const;
 
  private:
   struct Impl;
