@@ -179,6 +179,25 @@ class SecretsAgainstTheTestServer(unittest.TestCase):
         self.assertEqual(self.count("GET", "/items/overviews"), 4)
         self.assertEqual(self.count("POST", "/items/batch"), 4)
 
+    def test_a_thousand_references_need_few_requests(self):
+        for by_title in (False, True):
+            references = []
+            for v in range(10):
+                vault = f"Bulk {v}"
+                for i in range(100):
+                    item = "Item %03d" % i
+                    vault_piece = vault if by_title else self.start["vaults"][vault]
+                    item_piece = item if by_title else self.start["items"][f"{vault}/{item}"]
+                    references.append(f"tev://{vault_piece}/{item_piece}/password")
+            self.clear_requests()
+            _, result = self.resolve_all(references)  # twice: sync and polled
+            responses = result["individualResponses"]
+            self.assertEqual(len(responses), 1000)
+            self.assertEqual(responses[references[999]]["content"]["secret"], "pw-9-099")
+            self.assertLessEqual(self.count("GET", "/api/v1/vaults"), 2 * 1)
+            self.assertLessEqual(self.count("POST", "/items/batch"), 2 * 20)
+            self.assertLessEqual(self.count("GET", "/items/overviews"), 2 * (10 if by_title else 0))
+
 
 if __name__ == "__main__":
     unittest.main()
