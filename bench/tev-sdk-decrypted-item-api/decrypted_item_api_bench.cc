@@ -7,10 +7,16 @@
 // request (BM_ServerOverviews/N, BM_ServerBatches/N: the same replies made
 // and fetched without the item service). Counters: us_per_item; requests, the
 // server's calls per warm iteration; cold_requests, its calls during the
-// first iteration of a freshly signed-in client (not timed).
+// first iteration of a freshly signed-in client (not timed);
+// client_cpu_us_per_item, the calling thread's CPU time (the server and the
+// transport run on threads of their own); unlock_share, the part of that
+// time the keychain unlocks take (one per call, each timed alone).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <optional>
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
@@ -111,11 +117,56 @@ struct Loopback {
 
 const VaultId kVault("v1");
 
+// The keychain unlock every call repeats: the account's keysets and the
+// vault's key, as the item service passes them.
+struct UnlockInputs {
+  std::vector<tev_keychain::EncryptedKeyset> keysets;
+  std::optional<tev_crypto_jweb::JweB> enc_vault_key;
+  tev_crypto_muk::Muk muk;
+  bool unlock() const {
+    const tev_keychain::EncryptedVaultKey pair{*enc_vault_key, kVault};  // borrows the key
+    auto unlocked = tev_keychain::Keychain::unlock_with_muk(muk, keysets, {&pair, 1});
+    return unlocked.has_value() && unlocked->failed_vaults.empty();
+  }
+};
+
+UnlockInputs unlock_inputs(Loopback& loop) {
+  UnlockInputs out{{}, std::nullopt, muk_of(loop.server.account().muk)};
+  for (const std::string& record : loop.store.keysets().records()) {
+    out.keysets.push_back(tev_keychain::EncryptedKeyset::from_text(record).value());
+  }
+  auto client = loop.new_client();
+  auto key = tev_async::block_on(client->get_vault_enc_key(kVault));
+  if (!key.has_value()) throw std::runtime_error(tev_log::to_log_string(key.error()));
+  out.enc_vault_key = std::move(key).value();
+  return out;
+}
+
+// Microseconds of this thread's CPU time.
+double thread_cpu_us() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// The median of 5 unlocks, in microseconds of CPU time.
+double unlock_cpu_us(const UnlockInputs& inputs) {
+  std::vector<double> runs;
+  for (int i = 0; i < 5; ++i) {
+    const double start = thread_cpu_us();
+    if (!inputs.unlock()) throw std::runtime_error("unlock failed");
+    runs.push_back(thread_cpu_us() - start);
+  }
+  std::sort(runs.begin(), runs.end());
+  return runs[2];
+}
+
 // Runs `one_iteration` once untimed on a fresh client (counting its calls as
 // cold_requests), then timed; sets the counters.
 template <class F>
-void run(benchmark::State& state, Loopback& loop, F one_iteration) {
+void run(benchmark::State& state, Loopback& loop, std::size_t unlocks_per_iteration, F one_iteration) {
   const std::size_t items = loop.ids.size();
+  const double unlock_us = unlock_cpu_us(unlock_inputs(loop));
   auto client = loop.new_client();
   loop.forget_calls();
   if (!one_iteration(*client)) {
@@ -125,13 +176,20 @@ void run(benchmark::State& state, Loopback& loop, F one_iteration) {
   const std::size_t cold = loop.calls();
   std::size_t warm = 0;
   const auto start = std::chrono::steady_clock::now();
+  const double cpu_start = thread_cpu_us();
   for (auto _ : state) {
     loop.forget_calls();
     if (!one_iteration(*client)) state.SkipWithError("iteration failed");
     warm = loop.calls();
   }
+  const double cpu_us = thread_cpu_us() - cpu_start;
   const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-  state.counters["us_per_item"] = elapsed.count() / static_cast<double>(state.iterations() * items);
+  const double per_item = static_cast<double>(state.iterations() * items);
+  state.counters["us_per_item"] = elapsed.count() / per_item;
+  // The calling thread's work: opening and reading the replies, unlocking, decrypting.
+  state.counters["client_cpu_us_per_item"] = cpu_us / per_item;
+  state.counters["unlock_share"] =
+      unlock_us * static_cast<double>(unlocks_per_iteration * state.iterations()) / cpu_us;
   state.counters["requests"] = static_cast<double>(warm);
   state.counters["cold_requests"] = static_cast<double>(cold);
 }
@@ -147,7 +205,7 @@ std::vector<std::vector<ItemId>> batches_of(const std::vector<ItemId>& ids) {
 
 void BM_ListOverviews(benchmark::State& state) {
   Loopback loop(static_cast<std::size_t>(state.range(0)));
-  run(state, loop, [&](DecryptedItemClient& client) {
+  run(state, loop, 1, [&](DecryptedItemClient& client) {
     auto listed = tev_async::block_on(client.list_items_overviews(kVault));
     return listed.has_value() && listed->size() == loop.ids.size();
   });
@@ -157,7 +215,7 @@ BENCHMARK(BM_ListOverviews)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kM
 void BM_DecryptItems(benchmark::State& state) {
   Loopback loop(static_cast<std::size_t>(state.range(0)));
   const auto batches = batches_of(loop.ids);
-  run(state, loop, [&](DecryptedItemClient& client) {
+  run(state, loop, batches.size(), [&](DecryptedItemClient& client) {
     for (const auto& batch : batches) {
       auto items = tev_async::block_on(client.get_batch_by_uuids(kVault, batch, false));
       if (!items.has_value() || items->size() != batch.size()) return false;
@@ -193,25 +251,11 @@ void BM_ServerBatches(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerBatches)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The keychain unlock every call repeats: the account's keysets and one vault key.
 void BM_UnlockOneVault(benchmark::State& state) {
   Loopback loop(0);
-  std::vector<tev_keychain::EncryptedKeyset> keysets;
-  for (const std::string& record : loop.store.keysets().records()) {
-    keysets.push_back(tev_keychain::EncryptedKeyset::from_text(record).value());
-  }
-  auto client = loop.new_client();
-  auto key = tev_async::block_on(client->get_vault_enc_key(kVault));
-  if (!key.has_value()) {
-    state.SkipWithError("no vault key");
-    return;
-  }
-  const tev_keychain::EncryptedVaultKey pair{key.value(), kVault};
-  const tev_crypto_muk::Muk muk = muk_of(loop.server.account().muk);
+  const UnlockInputs inputs = unlock_inputs(loop);
   for (auto _ : state) {
-    auto unlocked = tev_keychain::Keychain::unlock_with_muk(muk, keysets, {&pair, 1});
-    if (!unlocked.has_value() || !unlocked->failed_vaults.empty()) state.SkipWithError("unlock failed");
-    benchmark::DoNotOptimize(unlocked);
+    if (!inputs.unlock()) state.SkipWithError("unlock failed");
   }
 }
 BENCHMARK(BM_UnlockOneVault)->Unit(benchmark::kMillisecond);

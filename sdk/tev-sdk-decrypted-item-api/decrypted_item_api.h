@@ -20,6 +20,7 @@
 #include "sdk/tev-sdk-decrypted-item-api/error.h"
 #include "sdk/tev-sdk-decrypted-item-api/item_overview_response.h"
 #include "sdk/tev-sdk-decrypted-item-api/item_updates.h"
+#include "sdk/tev-sdk-decrypted-item-api/vault_management.h"
 #include "sdk/tev-sdk-vq-client/routes/reading_api.h"
 #include "vq/tev-vq-types/item_share.h"
 
@@ -136,6 +137,12 @@ class DecryptedItemApi {
       const tev_model_item::Item& item, tev_vq_types::item_share::ShareItemPreflight policy,
       std::optional<std::vector<tev_vq_types::item_share::Recipient>> recipients,
       tev_uuid::Uuid<tev_uuid::Vault> vault_id, std::uint32_t expiry, bool one_time_only) = 0;
+
+  // Vault management (vault_management.cc). The vault's decrypted key as its
+  // JWK text, with the serial number of the caller's access to it. The vault
+  // record is fetched on every call (the vault-key cache is neither read nor
+  // written).
+  virtual tev_async::Task<tev::Result<ExportedVaultKey, Error>> get_sym_key_and_sn(VaultId vault_id) = 0;
 
  protected:
   DecryptedItemApi() = default;

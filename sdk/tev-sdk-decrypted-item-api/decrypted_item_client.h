@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "sdk/tev-sdk-decrypted-item-api/unlocker.h"
 #include "sdk/tev-sdk-vq-client/authenticated_client.h"
 #include "vq/tev-vq-types/group.h"
+#include "vq/tev-vq-types/vault_creation.h"
 #include "vq/tev-vq-types/vault_item.h"
 #include "vq/tev-vq-types/vault_metadata.h"
 
@@ -140,6 +142,28 @@ class DecryptedItemClient final : public DecryptedItemApi {
       const tev_model_item::Item& item, tev_vq_types::item_share::ShareItemPreflight policy,
       std::optional<std::vector<tev_vq_types::item_share::Recipient>> recipients, VaultUuid vault_id,
       std::uint32_t expiry, bool one_time_only) override;
+
+  // Vault management (vault_management.cc).
+  //
+  // A new user-created vault for the signed-in user, with access for the
+  // account's mandatory groups and, unless `allow_admins_access` is false,
+  // its administrator groups. Returns the creation request as it was sent.
+  tev_async::Task<tev::Result<tev_vq_types::vault::VaultCreationRequest, Error>> create_vault(
+      std::string title, std::optional<std::string> description, std::optional<bool> allow_admins_access);
+  // Replaces the vault's title and description when given, re-encrypting its
+  // attributes for the attribute version just read. Returns the vault as read
+  // (metadata and access list) with its new attributes. Any failure of the
+  // update request itself is Internal "vq request failed".
+  tev_async::Task<tev::Result<DecryptedVault, Error>> update_vault(VaultUuid vault_id, std::optional<std::string> title,
+                                                                  std::optional<std::string> description);
+  // Deletes a vault; an Environment (type "D") is refused before any deletion.
+  tev_async::Task<tev::Result<void, Error>> delete_vault(VaultUuid vault_id);
+  // Wraps the vault's key to each accessor, in order, and sends the records
+  // in one access update. No request is sent when a record cannot be built.
+  tev_async::Task<tev::Result<void, Error>> grant_vault_access(VaultUuid vault_id, std::vector<VaultAccess> accesses);
+  tev_async::Task<tev::Result<ExportedVaultKey, Error>> get_sym_key_and_sn(VaultUuid vault_id) override;
+  // A fresh keychain holding the account keysets and no vault key.
+  tev_async::Task<tev::Result<tev_keychain::UnlockResult, Error>> unlock_keysets();
 
  private:
   struct VaultKeyCache {

@@ -32,8 +32,11 @@ tev_async::Task<tev::Result<tev_model_item::DocumentAttributes, Error>> Decrypte
   if (!encrypted.has_value()) co_return tev::Err(Error::internal_error("encrypting file", encrypted.error()));
   tev_model_item::NewDocument document = std::move(encrypted).value();
 
-  auto uploaded = co_await tev_sdk_vq_client::routes::upload_file(*client_, document.encrypted.span());
+  // The request holds its own copy of the bytes; ours goes before it is
+  // sent, so that at most two copies of the file are alive at once.
+  tev_sdk_vq_client::RequestBuilder request = tev_sdk_vq_client::routes::upload_file_request(document.encrypted.span());
   document.encrypted.clear_and_release();
+  auto uploaded = co_await client_->request<tev_vq_types::vault::file::FileKeyResponse>(std::move(request));
   if (!uploaded.has_value()) {
     co_return tev::Err(Error::from_vq_client_error(std::move(uploaded).error(), OperationContext::File));
   }

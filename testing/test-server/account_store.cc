@@ -8,10 +8,14 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <variant>
 
 #include "testing/test-server/codec.h"
 #include "testing/test-server/server_crypto.h"
+#include "testing/test-server/store_files.h"
 #include "testing/test-server/store_patch.h"
+#include "testing/test-server/store_shares.h"
+#include "testing/test-server/store_vaults.h"
 
 namespace tev_test_server {
 namespace {
@@ -64,6 +68,9 @@ SignedReply success() { return SignedReply{200, R"({"success":1})", /*seal=*/fal
 SignedReply not_found() { return SignedReply{404, R"({"reason":"not found"})", /*seal=*/false}; }
 SignedReply conflict() { return SignedReply{409, R"({"reason":"conflict"})", /*seal=*/false}; }
 SignedReply bad_request() { return SignedReply{400, R"({"reason":"bad request"})", /*seal=*/false}; }
+SignedReply refused(const VaultRefusal& refusal) {
+  return SignedReply{400, Json{{"reason", refusal.reason}}.dump(), /*seal=*/false};
+}
 
 }  // namespace
 
@@ -96,6 +103,15 @@ struct AccountStore::Impl {
   std::map<StoreRoute, std::size_t> released_through;
   bool closing = false;
   std::size_t answering = 0;  // calls inside answer(), waited for at the store's end
+  DownloadMode download_mode = DownloadMode::Intact;
+  std::map<std::string, std::string> item_share_policies;  // by item id; others get share_policy
+  std::vector<StoredShare> shares;                         // in the order they were created
+  // Vault management: the private halves of groups made by
+  // add_group_with_key, the preflight's lists when set, the success value.
+  std::map<std::string, std::shared_ptr<const RsaKeyPairFixture>> group_keys;
+  std::optional<std::pair<std::vector<std::string>, std::vector<std::string>>> preflight_groups;
+  int success_value = 1;
+  bool vault_checks = true;
 
   explicit Impl(ProtocolServer& s) : server(s), user_uuid(s.account().user_uuid) {}
 
@@ -103,6 +119,14 @@ struct AccountStore::Impl {
     std::lock_guard lock(keyset_mu);
     if (!keyset_fixture) keyset_fixture = KeysetsFixture::create(unlock_key ? *unlock_key : server.account().muk);
     return *keyset_fixture;
+  }
+
+  // Called with mu held.
+  WrappingKeys wrapping_keys(const KeysetsFixture& keysets) const {
+    WrappingKeys keys{user_uuid, {}, {}};
+    for (const KeysetFixture& k : keysets.keysets) keys.keysets.push_back(&k.rsa);
+    for (const auto& [group, key] : group_keys) keys.groups[group] = key.get();
+    return keys;
   }
 
   StoredVault* find_vault(const std::string& uuid) {
@@ -194,10 +218,12 @@ struct AccountStore::Impl {
     }
     SignedReply reply = fault ? faulted(route, n, r, *fault, run) : run();
     {
+      // Notified under the lock: the store's end may destroy the condition
+      // variable as soon as it sees no call being answered.
       std::lock_guard lock(mu);
       --answering;
+      latch_cv.notify_all();
     }
-    latch_cv.notify_all();
     return reply;
   }
 
@@ -238,7 +264,13 @@ struct AccountStore::Impl {
     server.set_signed_handler(
         method, pattern,
         [this, route, handler = std::move(handler)](const SignedRequest& r) {
-          return answer(route, r, [&] { return handler(r); });
+          return answer(route, r, [&] {
+            SignedReply reply = handler(r);
+            std::lock_guard lock(mu);
+            if (answers_success(route) && reply.status == 200 && success_value != 1)
+              reply.body = R"({"success":)" + std::to_string(success_value) + "}";
+            return reply;
+          });
         },
         body);
   }
@@ -294,10 +326,11 @@ void AccountStore::Impl::install() {
     if (!v) return not_found();
     Json items = Json::array();
     for (const Json& wanted : body["itemUuids"]) {
-      Json found = nullptr;
+      const std::string wanted_id = wanted.get<std::string>();
+      const std::string* found = nullptr;  // the last entry of the id
       for (const auto& [id, record] : v->items)
-        if (id == wanted.get<std::string>()) found = Json::parse(record);
-      items.push_back(std::move(found));
+        if (id == wanted_id) found = &record;
+      items.push_back(found ? Json::parse(*found) : Json(nullptr));
     }
     return json_ok({{"contentVersion", v->content_version}, {"items", items}});
   });
@@ -313,37 +346,24 @@ void AccountStore::Impl::install() {
   on(
       R::UploadFile, "POST", "/api/v3/file",
       [this](const SignedRequest& r) {
-        const auto length = r.request.header("Content-Length");
-        if (!length || *length != std::to_string(r.plaintext.size())) return bad_request();
-        const std::string id = random_short_id();
-        const Bytes signing_key = random_bytes(32);
-        {
-          std::lock_guard lock(mu);
-          files[id] = StoredFile{r.plaintext, std::nullopt, FileSigningKey{id, signing_key}};
-        }
-        return json_ok({{"fileId", id},
-                        {"signingKey",
-                         {{"kty", "oct"},
-                          {"kid", id},
-                          {"k", base64url_encode(signing_key)},
-                          {"ext", true}}}});
+        std::lock_guard lock(mu);
+        return answer_file_upload(r, files);
       },
       ProtocolServer::Body::Raw);
-  const auto file_reply = [](const StoredFile& f) {
-    return SignedReply{200, f.bytes, /*seal=*/false, {{"Content-Type", "application/octet-stream"}}};
-  };
-  on(R::GetFile, "GET", "/api/v3/file/{file}", [this, file_reply](const SignedRequest& r) {
+  on(R::GetFile, "GET", "/api/v3/file/{file}", [this](const SignedRequest& r) {
+    if (!accepts_file_download(r)) return bad_request();
     std::lock_guard lock(mu);
     auto it = files.find(r.request.params.at("file"));
     if (it == files.end() || it->second.item) return not_found();
-    return file_reply(it->second);
+    return file_download_reply(it->second, download_mode);
   });
-  on(R::GetItemFile, "GET", "/api/v2/file/{vault}/{item}/{file}", [this, file_reply](const SignedRequest& r) {
+  on(R::GetItemFile, "GET", "/api/v2/file/{vault}/{item}/{file}", [this](const SignedRequest& r) {
+    if (!accepts_file_download(r)) return bad_request();
     std::lock_guard lock(mu);
     auto it = files.find(r.request.params.at("file"));
     const std::pair<std::string, std::string> owner{r.request.params.at("vault"), r.request.params.at("item")};
     if (it == files.end() || it->second.item != owner) return not_found();
-    return file_reply(it->second);
+    return file_download_reply(it->second, download_mode);
   });
   on(R::GetKeysets, "GET", "/api/v2/account/keysets", [this](const SignedRequest&) {
     std::optional<std::vector<std::string>> records;
@@ -386,6 +406,12 @@ void AccountStore::Impl::install() {
     Json admins = Json::array();
     for (const StoredGroup& g : groups)
       if (g.type == "A") admins.push_back(g.uuid);
+    if (preflight_groups) {
+      return json_ok({{"mandatoryGroupUuids", preflight_groups->first},
+                      {"adminGroupUuids", preflight_groups->second},
+                      {"enableAdminGroupsByDefault", true},
+                      {"iconSet", nullptr}});
+    }
     return json_ok({{"mandatoryGroupUuids", Json::array()},
                     {"adminGroupUuids", admins},
                     {"enableAdminGroupsByDefault", !admins.empty()},
@@ -394,9 +420,15 @@ void AccountStore::Impl::install() {
   on(R::CreateVault, "POST", "/api/v2/vault", [this](const SignedRequest& r) {
     const Json body = Json::parse(r.plaintext, nullptr, false);
     if (!body.is_object() || !body.contains("uuid") || !body.contains("encAttrs")) return bad_request();
+    const KeysetsFixture& keysets = made_keysets();
     std::lock_guard lock(mu);
     if (find_vault(body["uuid"].get<std::string>())) return conflict();
     StoredVault v;
+    if (vault_checks) {
+      auto checked = check_vault_creation(r.plaintext, wrapping_keys(keysets));
+      if (auto* refusal = std::get_if<VaultRefusal>(&checked)) return refused(*refusal);
+      v.combined_access_json = std::get<std::string>(checked);
+    }
     v.uuid = body["uuid"].get<std::string>();
     v.type = body.value("type", "U");
     v.created_offset = v.updated_offset = 0;
@@ -408,10 +440,16 @@ void AccountStore::Impl::install() {
   on(R::UpdateVaultAttrs, "PUT", "/api/v3/vault/{vault}/attrs", [this](const SignedRequest& r) {
     const Json body = Json::parse(r.plaintext, nullptr, false);
     if (!body.is_object() || body.value("uuid", "") != r.request.params.at("vault")) return bad_request();
+    const KeysetsFixture& keysets = made_keysets();
     std::lock_guard lock(mu);
     StoredVault* v = find_vault(r.request.params.at("vault"));
     if (!v) return not_found();
     if (body.value("attrVersion", std::int64_t{-1}) != v->attr_version) return conflict();
+    if (vault_checks) {
+      const auto key = stored_vault_key(v->combined_access_json.value_or("null"), wrapping_keys(keysets));
+      if (!key) return refused({"the vault's key is not the store's to open"});
+      if (auto refusal = check_attrs_update(r.plaintext, v->uuid, *key)) return refused(*refusal);
+    }
     v->enc_attrs_json = body["encAttrs"].dump();
     ++v->attr_version;
     return success();
@@ -425,9 +463,16 @@ void AccountStore::Impl::install() {
   on(R::GrantVaultAccess, "PATCH", "/api/v2/vault/{vault}/vaultaccess", [this](const SignedRequest& r) {
     const Json body = Json::parse(r.plaintext, nullptr, false);
     if (!body.is_object() || !body.contains("vaultaccess")) return bad_request();
+    const KeysetsFixture& keysets = made_keysets();
     std::lock_guard lock(mu);
     StoredVault* v = find_vault(r.request.params.at("vault"));
     if (!v) return not_found();
+    if (vault_checks) {
+      const WrappingKeys keys = wrapping_keys(keysets);
+      const auto key = stored_vault_key(v->combined_access_json.value_or("null"), keys);
+      if (!key) return refused({"the vault's key is not the store's to open"});
+      if (auto refusal = check_access_update(r.plaintext, v->uuid, *key, keys)) return refused(*refusal);
+    }
     Json access = Json::parse(v->access_json);
     for (const Json& a : body["vaultaccess"]) access.push_back(a);
     v->access_json = access.dump();
@@ -450,7 +495,8 @@ void AccountStore::Impl::install() {
   on(R::SharePreflight, "GET", "/api/v4/itemshare/preflight/{vault}/{item}", [this](const SignedRequest& r) {
     std::lock_guard lock(mu);
     if (!find_vault(r.request.params.at("vault"))) return not_found();
-    return SignedReply{200, share_policy};
+    auto policy = item_share_policies.find(r.request.params.at("item"));
+    return SignedReply{200, policy == item_share_policies.end() ? share_policy : policy->second};
   });
   on(R::ValidateRecipients, "POST", "/api/v4/itemshare/validate-recipients", [this](const SignedRequest& r) {
     const Json body = Json::parse(r.plaintext, nullptr, false);
@@ -463,10 +509,17 @@ void AccountStore::Impl::install() {
     return json_ok({{"rejectedRecipients", rejected}});
   });
   on(R::CreateShare, "POST", "/api/v4/itemshare", [this](const SignedRequest& r) {
-    const Json body = Json::parse(r.plaintext, nullptr, false);
-    if (!body.is_object() || !body.contains("uuid") || !body.contains("token")) return bad_request();
-    return json_ok({{"url", server.origin() + "/s/" + body["uuid"].get<std::string>() + "#" +
-                                body["token"].get<std::string>()}});
+    std::lock_guard lock(mu);
+    auto opened = open_share_creation(r.plaintext, [this](const std::string& vault) -> std::optional<VaultKeyFixture> {
+      auto key = vault_keys.find(vault);
+      if (key == vault_keys.end() || !find_vault(vault)) return std::nullopt;
+      return key->second;
+    });
+    if (auto* refusal = std::get_if<ShareRefusal>(&opened)) {
+      return SignedReply{400, Json{{"reason", refusal->reason}}.dump(), /*seal=*/false};
+    }
+    shares.push_back(std::get<StoredShare>(std::move(opened)));
+    return json_ok({{"url", server.origin() + "/itemshare/" + shares.back().uuid}});
   });
 }
 
@@ -642,6 +695,52 @@ void AccountStore::release_all_latched() {
     for (const auto& [route, count] : impl_->call_counts) impl_->released_through[route] = count;
   }
   impl_->latch_cv.notify_all();
+}
+
+void AccountStore::set_download_mode(DownloadMode mode) {
+  std::lock_guard lock(impl_->mu);
+  impl_->download_mode = mode;
+}
+
+std::optional<StoredFile> AccountStore::file_record(const std::string& file_id) const {
+  std::lock_guard lock(impl_->mu);
+  auto it = impl_->files.find(file_id);
+  return it == impl_->files.end() ? std::nullopt : std::optional<StoredFile>(it->second);
+}
+
+void AccountStore::set_item_share_policy(const std::string& item_uuid, std::string policy_json) {
+  std::lock_guard lock(impl_->mu);
+  impl_->item_share_policies[item_uuid] = std::move(policy_json);
+}
+
+std::vector<StoredShare> AccountStore::shares() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->shares;
+}
+
+std::string AccountStore::add_group_with_key(StoredGroup group) {
+  auto key = std::make_shared<const RsaKeyPairFixture>(group.uuid + "-ks");
+  group.pub_key_json = key->public_jwk();
+  std::lock_guard lock(impl_->mu);
+  impl_->group_keys.insert_or_assign(group.uuid, key);
+  impl_->groups.push_back(std::move(group));
+  return key->public_jwk();
+}
+
+void AccountStore::set_creation_preflight(std::vector<std::string> mandatory_groups,
+                                          std::vector<std::string> admin_groups) {
+  std::lock_guard lock(impl_->mu);
+  impl_->preflight_groups.emplace(std::move(mandatory_groups), std::move(admin_groups));
+}
+
+void AccountStore::set_vault_checks(bool on) {
+  std::lock_guard lock(impl_->mu);
+  impl_->vault_checks = on;
+}
+
+void AccountStore::set_success_value(int value) {
+  std::lock_guard lock(impl_->mu);
+  impl_->success_value = value;
 }
 
 }  // namespace tev_test_server

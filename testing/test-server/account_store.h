@@ -2,6 +2,8 @@
 // of vaults, items, files, keysets, groups, the account and item shares over
 // a ProtocolServer's sessions (MAC checked, bodies opened, replies sealed;
 // the success routes answer a plain {"success":1}, the downloads raw bytes).
+// Vault creation, attribute updates and access grants are refused (400)
+// unless every wrapped key and sealed attribute set opens (store_vaults.h).
 //
 //   AccountStore store(server);
 //   store.add_vault({.uuid = "v1", .enc_attrs = envelope_json});
@@ -36,7 +38,9 @@
 
 #include "testing/test-server/keyset_fixture.h"
 #include "testing/test-server/protocol_server.h"
+#include "testing/test-server/store_files.h"
 #include "testing/test-server/store_items.h"
+#include "testing/test-server/store_shares.h"
 
 namespace tev_test_server {
 
@@ -215,6 +219,30 @@ class AccountStore {
   void release_latched(StoreRoute route);
   // Every held call, of every route (the store's end does it too).
   void release_all_latched();
+
+  // Files and shares (store_files.h, store_shares.h).
+  // How the two download routes answer from now on.
+  void set_download_mode(DownloadMode mode);
+  // The file as stored, with the signing key its upload handed out.
+  std::optional<StoredFile> file_record(const std::string& file_id) const;
+  // The preflight of this item answers `policy_json` as it stands (any
+  // values); other items get set_share_policy's.
+  void set_item_share_policy(const std::string& item_uuid, std::string policy_json);
+  // The shares the store accepted, as it opened them, oldest first.
+  std::vector<StoredShare> shares() const;
+
+  // Vault management. A group with a fresh RSA-2048 key pair (key id the
+  // group's active keyset id, "<uuid>-ks"); the store keeps the private half
+  // to open the vault keys wrapped to it. Returns the public JWK.
+  std::string add_group_with_key(StoredGroup group);
+  // The creation preflight lists these groups (by default: no mandatory
+  // group, every administrators group).
+  void set_creation_preflight(std::vector<std::string> mandatory_groups, std::vector<std::string> admin_groups);
+  // The success routes answer {"success":value}.
+  void set_success_value(int value);
+  // Off: vault creation, attribute updates and access grants are stored
+  // without opening their keys (for tests of the wire forms alone).
+  void set_vault_checks(bool on);
 
  private:
   struct Impl;

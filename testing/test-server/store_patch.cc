@@ -105,6 +105,9 @@ SignedReply save_vault_items(const PatchContext& c, const std::string& body) {
     record["itemVersion"] = *version + 1;
     record["changerUuid"] = c.changer_uuid;
     record.erase("encryptedBy");
+    for (const Json& reference : patch.value("fileReferences", Json::array())) {
+      c.files[*text_member(reference, "fileId")].item = std::make_pair(c.vault.uuid, id);
+    }
     record.erase("fileReferences");
     auto it = std::find_if(c.vault.items.begin(), c.vault.items.end(), [&](const auto& e) { return e.first == id; });
     if (it == c.vault.items.end()) c.vault.items.emplace_back(id, record.dump());

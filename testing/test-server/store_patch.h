@@ -11,7 +11,8 @@
 //   reply without "updatedItems";
 // - accepted items are stored as records (version + 1, without
 //   "encryptedBy" and "fileReferences"), and the content version goes up by
-//   one for a request that stored anything.
+//   one for a request that stored anything; each file a stored item
+//   references is bound to that vault and item (its download route serves it).
 #ifndef TEV_TESTING_TEST_SERVER_STORE_PATCH_H_
 #define TEV_TESTING_TEST_SERVER_STORE_PATCH_H_
 
@@ -33,7 +34,7 @@ int patch_failure_code(int reason);
 struct PatchContext {
   StoredVault& vault;
   const VaultKeyFixture* key;  // none: the envelopes are not checked
-  const std::map<std::string, StoredFile>& files;
+  std::map<std::string, StoredFile>& files;  // referenced files are bound to the saved item
   const PatchScript& script;
   const std::string& changer_uuid;
   const std::string& path_version;

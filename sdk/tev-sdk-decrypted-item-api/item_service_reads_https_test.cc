@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "crypto/tev-crypto-muk/muk.h"
 #include "foundation/tev-async/block_on.h"
 #include "foundation/tev-log/loggable.h"
 #include "sdk/tev-sdk-decrypted-item-api/decrypted_item_client.h"
-#include "sdk/tev-sdk-vq-client/testing/fake_http_fetcher.h"
-#include "sdk/tev-sdk-vq-client/testing/sign_in_fixture.h"
+#include "sdk/tev-sdk-decrypted-item-api/testing/https_item_service.h"
 #include "testing/test-server/account_store.h"
 #include "testing/test-server/keyset_fixture.h"
-#include "testing/test-server/protocol_server.h"
 
 namespace tev_sdk_decrypted_item_api {
 namespace {
@@ -41,78 +38,48 @@ std::optional<Error> failure(tev::Result<T, Error> r) {
   return std::move(r).error();
 }
 
-// Hands out the account's unlock key.
-class MukProvider final : public tev_sdk_vq_client::auth_flow::AccountUnlockProvider {
- public:
-  explicit MukProvider(tev_test_server::Bytes muk) : muk_(std::move(muk)) {}
-  tev::Result<tev_crypto_muk::Muk, tev_sdk_vq_client::Error> into_muk(
-      std::span<const tev_keychain::EncryptedKeyset>) && override {
-    auto jwk = tev_jose::jwk::symmetric::Jwk::from_text(tev_test_server::symmetric_jwk("mp", muk_));
-    return tev_crypto_muk::Muk::new_from_jwk(std::move(jwk).value()).value();
-  }
-
- private:
-  tev_test_server::Bytes muk_;
-};
-
-// An item record whose documents are sealed under `key`.
-std::string item_record(const VaultKeyFixture& key, const std::string& id, const std::string& trashed,
-                        const std::string& overview, const std::string& details = R"({"sections":[]})") {
-  return R"({"uuid":")" + id + R"(","createdAt":"2024-05-01T10:00:00Z","updatedAt":"2024-05-02T10:00:00Z",)"
-         R"("trashed":")" + trashed + R"(","templateUuid":"001","changerUuid":"u1","itemVersion":3,"encOverview":)" +
-         key.seal(overview) + R"(,"encDetails":)" + key.seal(details) + "}";
-}
-
 std::string titled(const std::string& title) { return R"({"title":")" + title + R"("})"; }
 
 std::string attrs(const std::string& name) { return R"({"uuid":"x","name":")" + name + R"(","desc":"","type":"U"})"; }
 
 class ItemServiceReads : public ::testing::Test {
  protected:
-  ItemServiceReads() {
-    auto key = tev_crypto_session_key::SessionKey::new_key(
-                   tev_crypto_session_key::SessionId::try_from(session.id).value(), session.key)
-                   .value();
-    tev_sdk_vq_client::UnauthenticatedSession inner("1|SDK|1|d1|||reqlib|2.0|linux|6.1.0|x86_64", "agent",
-                                                    "sdk agent", fetcher, {});
-    auto refresher = std::make_shared<tev_sdk_vq_client::testing::FakeSessionRefresher>(
-        std::vector<std::shared_ptr<const tev_sdk_vq_client::AuthenticatedSession>>{
-            std::make_shared<tev_sdk_vq_client::AuthenticatedSession>(std::move(key), std::move(inner), 1)});
-    vq = std::make_shared<tev_sdk_vq_client::AuthenticatedVqClient>(server.origin(), refresher,
-                                                                    tev_sdk_vq_client::HeaderMap{}, nullptr);
-  }
-
   // A freshly signed-in client: no keys, nothing cached.
-  std::unique_ptr<DecryptedItemClient> new_client() {
-    return std::make_unique<DecryptedItemClient>(vq, std::make_unique<MukProvider>(server.account().muk));
-  }
+  std::unique_ptr<DecryptedItemClient> new_client() { return service.new_client(service.token_unlock_provider()); }
 
-  VaultKeyFixture add_vault(const std::string& id, const std::string& type = "U", bool listed_with_access = true) {
+  void add_vault(const std::string& id, const std::string& type = "U", bool listed_with_access = true) {
     StoredVault v{.uuid = id, .type = type};
     v.listed_without_combined_access = !listed_with_access;
-    return store.add_sealed_vault(std::move(v), attrs("vault " + id));
+    service.add_vault(std::move(v), {}, attrs("vault " + id));
+  }
+  // An item sealed under its vault's key.
+  void add_item(const std::string& vault, const std::string& id, const std::string& trashed,
+                const std::string& overview, const std::string& details = R"({"sections":[]})") {
+    ASSERT_FALSE(service.add_item(vault, {.uuid = id,
+                                          .overview = overview,
+                                          .details = details,
+                                          .trashed = trashed,
+                                          .item_version = 3,
+                                          .updated_at = "2024-05-02T10:00:00Z"})
+                     .empty());
   }
 
   std::size_t count(StoreRoute route) const { return store.calls(route).size(); }
   std::size_t total() const { return store.calls().size(); }
   // The route's next call answers with `fault`.
-  void fail_next(StoreRoute route, StoreFault fault) { store.set_fault(route, count(route) + 1, fault); }
+  void fail_next(StoreRoute route, StoreFault fault) { store.set_fault(route, store.request_count(route) + 1, fault); }
 
-  tev_test_server::TestCa ca;
-  tev_test_server::ProtocolServer server{ca, tev_test_server::ProtocolOptions{}};
-  tev_test_server::AccountStore store{server};
-  std::shared_ptr<tev_sdk_http_fetcher::HttpFetcher> fetcher = tev_sdk_vq_client::testing::fetcher_trusting_only(ca);
-  tev_test_server::OpenedSession session = server.open_session();
-  std::shared_ptr<tev_sdk_vq_client::AuthenticatedVqClient> vq;
+  testing::HttpsItemService service;
+  tev_test_server::AccountStore& store = service.store();
 };
 
 const VaultUuid kV1("v1");
 
 TEST_F(ItemServiceReads, GetByUuidChecksTheState) {
-  const VaultKeyFixture key = add_vault("v1");
-  store.add_item("v1", item_record(key, "active", "N", titled("Bank"), R"({"notesPlain":"n1"})"));
-  store.add_item("v1", item_record(key, "archived", "Y", titled("Old")));
-  store.add_item("v1", item_record(key, "deleted", "D", titled("Gone")));
+  add_vault("v1");
+  add_item("v1", "active", "N", titled("Bank"), R"({"notesPlain":"n1"})");
+  add_item("v1", "archived", "Y", titled("Old"));
+  add_item("v1", "deleted", "D", titled("Gone"));
   auto client = new_client();
 
   auto item = block_on(client->get_by_uuid(kV1, ItemId("active"), false));
@@ -142,8 +109,8 @@ TEST_F(ItemServiceReads, GetByUuidChecksTheState) {
 }
 
 TEST_F(ItemServiceReads, GetByUuidLooksUpTheVaultKeyFirst) {
-  const VaultKeyFixture key = add_vault("v1");
-  store.add_item("v1", item_record(key, "active", "N", titled("Bank")));
+  add_vault("v1");
+  add_item("v1", "active", "N", titled("Bank"));
   auto client = new_client();
   fail_next(StoreRoute::GetVault, StoreFault::status_code(503));
   auto r = block_on(client->get_by_uuid(kV1, ItemId("active"), false));
@@ -154,10 +121,10 @@ TEST_F(ItemServiceReads, GetByUuidLooksUpTheVaultKeyFirst) {
 }
 
 TEST_F(ItemServiceReads, BatchKeepsTheReplysShape) {
-  const VaultKeyFixture key = add_vault("v1");
-  store.add_item("v1", item_record(key, "a", "N", titled("A")));
-  store.add_item("v1", item_record(key, "b", "", titled("B")));
-  store.add_item("v1", item_record(key, "ar", "Y", titled("Old")));
+  add_vault("v1");
+  add_item("v1", "a", "N", titled("A"));
+  add_item("v1", "b", "", titled("B"));
+  add_item("v1", "ar", "Y", titled("Old"));
   auto client = new_client();
 
   auto three = block_on(client->get_batch_by_uuids(kV1, {ItemId("a"), ItemId("missing"), ItemId("b")}, false));
@@ -189,8 +156,8 @@ TEST_F(ItemServiceReads, EmptyBatchStillAsksAndUnlocks) {
 }
 
 TEST_F(ItemServiceReads, BatchFaultsFailTheWholeCall) {
-  const VaultKeyFixture key = add_vault("v1");
-  store.add_item("v1", item_record(key, "a", "N", titled("A")));
+  add_vault("v1");
+  add_item("v1", "a", "N", titled("A"));
   auto client = new_client();
   const struct {
     StoreFault fault;
@@ -212,10 +179,10 @@ TEST_F(ItemServiceReads, BatchFaultsFailTheWholeCall) {
 }
 
 TEST_F(ItemServiceReads, OverviewsListEveryStateInReplyOrder) {
-  const VaultKeyFixture key = add_vault("v1");
-  store.add_item("v1", item_record(key, "z-archived", "Y", titled("Old")));
-  store.add_item("v1", item_record(key, "a-active", "N", titled("Bank")));
-  store.add_item("v1", item_record(key, "m-deleted", "D", titled("Gone")));
+  add_vault("v1");
+  add_item("v1", "z-archived", "Y", titled("Old"));
+  add_item("v1", "a-active", "N", titled("Bank"));
+  add_item("v1", "m-deleted", "D", titled("Gone"));
   auto client = new_client();
   auto r = block_on(client->list_items_overviews(kV1));
   ASSERT_TRUE(r.has_value()) << error_text(r.error());
@@ -240,12 +207,11 @@ TEST_F(ItemServiceReads, OverviewsListEveryStateInReplyOrder) {
 }
 
 TEST_F(ItemServiceReads, OneBadOverviewFailsTheListing) {
-  const VaultKeyFixture key = add_vault("v1");
-  const VaultKeyFixture other = VaultKeyFixture::create();
-  store.add_item("v1", item_record(key, "good", "N", titled("Bank")));
-  store.add_item("v1", item_record(other, "sealed-elsewhere", "N", titled("Other")));
-  const VaultKeyFixture key2 = add_vault("v2");
-  store.add_item("v2", item_record(key2, "array", "N", "[1,2]"));
+  add_vault("v1");
+  add_item("v1", "good", "N", titled("Bank"));
+  service.add_item("v1", {.uuid = "sealed-elsewhere", .overview_form = tev_test_server::EnvelopeForm::OtherKey});
+  add_vault("v2");
+  add_item("v2", "array", "N", "[1,2]");
   auto client = new_client();
 
   auto undecryptable = block_on(client->list_items_overviews(kV1));
@@ -257,10 +223,10 @@ TEST_F(ItemServiceReads, OneBadOverviewFailsTheListing) {
 }
 
 TEST_F(ItemServiceReads, KeysetsFailureCarriesEachCallsContext) {
-  const VaultKeyFixture key = add_vault("v1");
-  store.add_item("v1", item_record(key, "a", "N", titled("A")));
+  add_vault("v1");
+  add_item("v1", "a", "N", titled("A"));
   add_vault("env", "D");
-  store.add_item("env", item_record(key, "e", "N", titled("E")));
+  add_item("env", "e", "N", titled("E"));
   const std::string rate_limited = ": performing a vault operation: rate limit exceeded";
   const struct {
     const char* context;
@@ -290,8 +256,8 @@ TEST_F(ItemServiceReads, KeysetsFailureCarriesEachCallsContext) {
 }
 
 TEST_F(ItemServiceReads, ListingWithoutDetailsFillsTheCacheWithoutUnlocking) {
-  const VaultKeyFixture key = add_vault("v1");
-  store.add_item("v1", item_record(key, "a", "N", titled("A")));
+  add_vault("v1");
+  add_item("v1", "a", "N", titled("A"));
   auto client = new_client();
   auto listed = block_on(client->list_vaults(false));
   ASSERT_TRUE(listed.has_value()) << error_text(listed.error());
@@ -335,8 +301,8 @@ TEST_F(ItemServiceReads, EmptyListingStillUnlocks) {
 }
 
 TEST_F(ItemServiceReads, ListedVaultWithoutAccessTakesItsKeyFromTheCacheOrItsRecord) {
-  const VaultKeyFixture key = add_vault("v1", "U", /*listed_with_access=*/false);
-  store.add_item("v1", item_record(key, "a", "N", titled("A")));
+  add_vault("v1", "U", /*listed_with_access=*/false);
+  add_item("v1", "a", "N", titled("A"));
   add_vault("v2");
   auto client = new_client();
   auto listed = block_on(client->list_vaults(true));
@@ -355,10 +321,10 @@ TEST_F(ItemServiceReads, ListedVaultWithoutAccessTakesItsKeyFromTheCacheOrItsRec
 }
 
 TEST_F(ItemServiceReads, ListingFailingInItsSecondPassKeepsTheKeys) {
-  const VaultKeyFixture key = add_vault("v1");
-  store.add_item("v1", item_record(key, "a", "N", titled("A")));
+  add_vault("v1");
+  add_item("v1", "a", "N", titled("A"));
   // v2's attributes are sealed under a key that is not v2's.
-  store.add_sealed_vault({.uuid = "v2", .enc_attrs_json = VaultKeyFixture::create().seal(attrs("v2"))}, "");
+  service.add_vault({.uuid = "v2", .enc_attrs_json = VaultKeyFixture::create().seal(attrs("v2"))}, {}, "");
   auto client = new_client();
   auto listed = block_on(client->list_vaults(true));
   ASSERT_FALSE(listed.has_value());
@@ -368,7 +334,7 @@ TEST_F(ItemServiceReads, ListingFailingInItsSecondPassKeepsTheKeys) {
 }
 
 TEST_F(ItemServiceReads, UnreadableAttributesFailTheListing) {
-  store.add_sealed_vault({.uuid = "v1"}, "not json");
+  service.add_vault({.uuid = "v1"}, {}, "not json");
   auto listed = block_on(new_client()->list_vaults(true));
   ASSERT_FALSE(listed.has_value());
   EXPECT_EQ(listed.error(), Error::internal("error deserializing vault overview when listing vaults"));
@@ -400,8 +366,8 @@ TEST_F(ItemServiceReads, GetVaultByUuidAlwaysAsksForTheCombinedAccess) {
 
 TEST_F(ItemServiceReads, GetVaultByUuidFailures) {
   add_vault("d1", "D");
-  store.add_sealed_vault({.uuid = "wrong", .enc_attrs_json = VaultKeyFixture::create().seal(attrs("w"))}, "");
-  store.add_sealed_vault({.uuid = "text"}, "not json");
+  service.add_vault({.uuid = "wrong", .enc_attrs_json = VaultKeyFixture::create().seal(attrs("w"))}, {}, "");
+  service.add_vault({.uuid = "text"}, {}, "not json");
   const struct {
     const char* id;
     ErrorKind kind;
@@ -426,8 +392,8 @@ TEST_F(ItemServiceReads, GetVaultByUuidFailures) {
 }
 
 TEST_F(ItemServiceReads, EnvironmentItem) {
-  const VaultKeyFixture key = add_vault("env", "D");
-  store.add_item("env", item_record(key, "vars", "N", titled("Production"), R"({"sections":[{"name":"s"}]})"));
+  add_vault("env", "D");
+  add_item("env", "vars", "N", titled("Production"), R"({"sections":[{"name":"s"}]})");
   auto client = new_client();
   auto item = block_on(client->get_environment_item(VaultUuid("env")));
   ASSERT_TRUE(item.has_value()) << error_text(item.error());
@@ -449,13 +415,13 @@ TEST_F(ItemServiceReads, EnvironmentItem) {
 
 TEST_F(ItemServiceReads, EnvironmentFailures) {
   add_vault("plain", "U");
-  const VaultKeyFixture two = add_vault("two", "D");
-  store.add_item("two", item_record(two, "x", "N", titled("X")));
-  store.add_item("two", item_record(two, "y", "N", titled("Y")));
-  const VaultKeyFixture archived = add_vault("archived", "D");
-  store.add_item("archived", item_record(archived, "x", "Y", titled("X")));
-  const VaultKeyFixture one = add_vault("one", "D");
-  store.add_item("one", item_record(one, "x", "N", titled("X")));
+  add_vault("two", "D");
+  add_item("two", "x", "N", titled("X"));
+  add_item("two", "y", "N", titled("Y"));
+  add_vault("archived", "D");
+  add_item("archived", "x", "Y", titled("X"));
+  add_vault("one", "D");
+  add_item("one", "x", "N", titled("X"));
 
   const std::string unexpected = "An unexpected error occurred while processing the request";
   const struct {
@@ -497,11 +463,11 @@ TEST_F(ItemServiceReads, EnvironmentFailures) {
 // Requests the server receives for each call: warm (keys and cache filled by
 // earlier calls of the same client) and cold (a freshly signed-in client).
 TEST_F(ItemServiceReads, RequestCountsAreMinimal) {
-  const VaultKeyFixture key = add_vault("v1");
-  for (int i = 0; i < 3; ++i) store.add_item("v1", item_record(key, "i" + std::to_string(i), "N", titled("T")));
+  add_vault("v1");
+  for (int i = 0; i < 3; ++i) add_item("v1", "i" + std::to_string(i), "N", titled("T"));
   add_vault("v2", "U", /*listed_with_access=*/false);
-  const VaultKeyFixture env = add_vault("env", "D");
-  store.add_item("env", item_record(env, "e", "N", titled("E")));
+  add_vault("env", "D");
+  add_item("env", "e", "N", titled("E"));
   add_vault("empty-env", "D");
 
   using Call = std::function<bool(DecryptedItemClient&)>;
