@@ -226,6 +226,9 @@ class FakeItemService final : public api::DecryptedItemApi {
       std::optional<std::vector<tev_vq_types::item_share::Recipient>>, VaultId, std::uint32_t, bool) override {
     co_return tev::Err(unused());
   }
+  tev_async::Task<tev::Result<api::ExportedVaultKey, api::Error>> get_sym_key_and_sn(VaultId) override {
+    co_return tev::Err(unused());
+  }
 
  private:
   static api::Error unused() { return api::Error::internal("not served by the fake item service"); }
