@@ -1,9 +1,11 @@
 // The item service's unlock_vaults (account keys already fetched, as for
 // every operation after a client's first) beside the bare keychain unlock it
 // wraps, with 1 and 50 vault keys, in the same run. The item service's cost
-// over the keychain is BM_UnlockVaults/N / BM_KeychainUnlock/N.
+// over the keychain is BM_UnlockVaults/N / BM_KeychainUnlock/N (run with
+// --benchmark_repetitions and random interleaving; "_min" is the fastest run).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +73,9 @@ struct Fixture {
   };
 };
 
+// The fastest repetition: on a shared machine the least disturbed one.
+double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
 Fixture& fixture() {
   static Fixture* f = new Fixture();
   return *f;
@@ -87,7 +92,7 @@ void BM_UnlockVaults(benchmark::State& state) {
   }
   if (f.fetcher->requests().size() != 1) state.SkipWithError("the account keys were fetched again");
 }
-BENCHMARK(BM_UnlockVaults)->Arg(1)->Arg(kMaxVaults)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnlockVaults)->Arg(1)->Arg(kMaxVaults)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 // The reference: the keychain unlock alone, from the same unlock key,
 // keysets and vault-key envelopes.
@@ -103,6 +108,6 @@ void BM_KeychainUnlock(benchmark::State& state) {
     benchmark::DoNotOptimize(unlocked);
   }
 }
-BENCHMARK(BM_KeychainUnlock)->Arg(1)->Arg(kMaxVaults)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeychainUnlock)->Arg(1)->Arg(kMaxVaults)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 }  // namespace

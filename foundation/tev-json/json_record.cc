@@ -115,7 +115,15 @@ namespace internal {
 namespace {
 
 tev::Result<void, Error> visit_record_map(Deserializer& d, const Record& record, std::span<FieldSlot> fields) {
-  std::vector<unsigned char> seen(fields.size(), 0);
+  // Which fields were read; most records have few, whose flags sit here.
+  constexpr std::size_t kInlineFields = 32;
+  unsigned char inline_seen[kInlineFields] = {};
+  std::vector<unsigned char> heap_seen;
+  unsigned char* seen = inline_seen;
+  if (fields.size() > kInlineFields) {
+    heap_seen.assign(fields.size(), 0);
+    seen = heap_seen.data();
+  }
   for (;;) {
     TEV_ASSIGN_OR_RETURN(std::optional<std::string> key, d.next_key());
     if (!key.has_value()) break;

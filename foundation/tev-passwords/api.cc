@@ -120,17 +120,30 @@ GeneratePasswordResponse GeneratePasswordResponse::from_password(const password:
   return out;
 }
 
-tev::Result<GeneratePasswordResponse, Error> to_password(const GeneratePasswordRequest& request,
-                                                         random::RandomSource& source) {
+namespace {
+
+tev::Result<password::Password, Error> generate(const GeneratePasswordRequest& request, random::RandomSource& source) {
   if (request.kind == GeneratorKind::Memorable) {
     TEV_ASSIGN_OR_RETURN(const WordListRecipe recipe, to_word_list_recipe(request));
-    TEV_ASSIGN_OR_RETURN(const password::Password password, recipe.generate(source));
-    return GeneratePasswordResponse::from_password(password);
+    return recipe.generate(source);
   }
   std::unique_ptr<BuiltCharRecipe> scratch;
   TEV_ASSIGN_OR_RETURN(const BuiltCharRecipe* recipe, char_recipe_for(request, scratch));
-  TEV_ASSIGN_OR_RETURN(const password::Password password, recipe->generate(source));
+  return recipe->generate(source);
+}
+
+}  // namespace
+
+tev::Result<GeneratePasswordResponse, Error> to_password(const GeneratePasswordRequest& request,
+                                                         random::RandomSource& source) {
+  TEV_ASSIGN_OR_RETURN(const password::Password password, generate(request, source));
   return GeneratePasswordResponse::from_password(password);
+}
+
+tev::Result<tev::SecretString, Error> to_password_text(const GeneratePasswordRequest& request,
+                                                      random::RandomSource& source) {
+  TEV_ASSIGN_OR_RETURN(const password::Password password, generate(request, source));
+  return password.text();
 }
 
 tev::Result<GeneratePasswordResponse, Error> to_password(const GeneratePasswordRequest& request) {

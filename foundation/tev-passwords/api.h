@@ -75,6 +75,10 @@ struct GeneratePasswordResponse {
 [[nodiscard]] tev::Result<GeneratePasswordResponse, Error> to_password(const GeneratePasswordRequest& request,
                                                                        random::RandomSource& source);
 [[nodiscard]] tev::Result<GeneratePasswordResponse, Error> to_password(const GeneratePasswordRequest& request);
+// Only the generated text: the same draws and errors as to_password, without
+// the tokens and strength around it.
+[[nodiscard]] tev::Result<tev::SecretString, Error> to_password_text(const GeneratePasswordRequest& request,
+                                                                    random::RandomSource& source);
 
 // Password-rules requests without a maximum length get this many characters.
 inline constexpr std::uint32_t kDefaultRulesLength = 20;

@@ -287,5 +287,29 @@ TEST(GenerateUniformity, SharedRecipeGivesTheEntropyOfAFreshOne) {
   }
 }
 
+// The text alone is the same password, drawn the same way, with the same errors.
+TEST(GeneratePasswordTest, TextAloneMatchesTheFullResponse) {
+  GeneratePasswordRequest memorable;
+  memorable.kind = GeneratorKind::Memorable;
+  memorable.length = 4;
+  memorable.capitalize = true;
+  memorable.separator_code = kSeparatorDigitsAndSymbols;
+  for (const GeneratePasswordRequest& request :
+       {memorable, random_request(20, true, true), pin_request(6), rules_request("minlength: 12; required: digit;"),
+        pin_request(0)}) {
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+      SeededSource full_source(seed), text_source(seed);
+      const auto full = to_password(request, full_source);
+      const auto text = to_password_text(request, text_source);
+      ASSERT_EQ(full.has_value(), text.has_value());
+      if (!full.has_value()) {
+        EXPECT_EQ(full.error(), text.error());
+        continue;
+      }
+      EXPECT_EQ(full->password.view(), text->view());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tev_passwords::api

@@ -52,8 +52,10 @@ tev::Result<Separator, Error> Separator::build(std::uint64_t count, random::Rand
   Separator out(kind_);
   if (const auto* text = std::get_if<std::string>(&kind_)) {
     if (count > kMaxPasswordLength) return tev::Err(Error::Entropy);
-    if (!text->empty())
+    if (!text->empty()) {
+      out.tokens_.reserve(static_cast<std::size_t>(count));
       for (std::uint64_t i = 0; i < count; ++i) out.tokens_.push_back(Token{TokenKind::Separator, tev::SecretString(*text)});
+    }
     return out;
   }
   TEV_ASSIGN_OR_RETURN(auto made, invoke(std::get<FunctionKind>(kind_), count, source));

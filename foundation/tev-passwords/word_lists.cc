@@ -1,5 +1,6 @@
 #include "foundation/tev-passwords/word_lists.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "foundation/tev-passwords/text.h"
@@ -35,7 +36,21 @@ tev::Result<WordList, Error> WordList::new_from_list(std::string_view text) {
   for (const std::string_view word : lines)
     if (!dropped.contains(word)) list.words.emplace_back(word);
   std::size_t total = 0;
-  for (const std::string& word : list.words) total += word.size();
+  std::size_t longest = 0;
+  for (const std::string& word : list.words) {
+    total += word.size();
+    longest = std::max(longest, word.size());
+  }
+  if (longest <= kLongestSlotted) {
+    list.slot_width_ = longest + 1;
+    list.packed_.assign(list.words.size() * list.slot_width_, '\0');
+    for (std::size_t i = 0; i < list.words.size(); ++i) {
+      char* slot = list.packed_.data() + i * list.slot_width_;
+      slot[0] = static_cast<char>(list.words[i].size());
+      list.words[i].copy(slot + 1, list.words[i].size());
+    }
+    return list;
+  }
   list.packed_.reserve(total);
   list.starts_.reserve(list.words.size() + 1);
   for (const std::string& word : list.words) {

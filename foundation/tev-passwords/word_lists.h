@@ -42,9 +42,15 @@ struct WordList {
   std::vector<std::string> words;      // distinct, in no particular order
   std::uint32_t title_case_count = 0;  // words equal to their own title case
 
-  // Word i of `words`, from a packed copy that drawing reads: a few pages
-  // instead of one string object per word, so a draw rarely misses the cache.
+  // Word i of `words`, from a packed copy that drawing reads: each word in a
+  // slot of its own (its length, then its letters), all slots of one width,
+  // so that a draw touches one place of a small table. Lists with longer
+  // words keep offsets into the words one after another instead.
   std::string_view word(std::size_t i) const {
+    if (slot_width_ != 0) {
+      const char* slot = packed_.data() + i * slot_width_;
+      return std::string_view(slot + 1, static_cast<unsigned char>(slot[0]));
+    }
     return std::string_view(packed_).substr(starts_[i], starts_[i + 1] - starts_[i]);
   }
 
@@ -55,7 +61,9 @@ struct WordList {
   [[nodiscard]] static tev::Result<WordList, Error> new_from_list(std::string_view text);
 
  private:
-  std::string packed_;                // the words one after another
+  static constexpr std::size_t kLongestSlotted = 31;  // letters of a word in a slot
+  std::string packed_;               // the slots, or the words one after another
+  std::size_t slot_width_ = 0;       // 0: no slots, the offsets below instead
   std::vector<std::size_t> starts_;  // word i starts at starts_[i]; one more entry ends the last
 };
 

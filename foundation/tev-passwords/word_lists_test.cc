@@ -81,7 +81,10 @@ TEST(WordListTest, ReadsLines) {
 
 // Drawing reads the packed copy: it gives every word at its own index.
 TEST(WordListsTest, PackedWordsMatchTheList) {
-  for (const std::string_view text : {std::string_view("one\ntwo\n\nthree\nTwo\nx"), built_in_list_text(BuiltInList::German)}) {
+  // Short words sit in slots; a list with a long word keeps offsets.
+  const std::string long_words = "short\n" + std::string(40, 'q') + "\nmid\n\n";
+  for (const std::string_view text : {std::string_view("one\ntwo\n\nthree\nTwo\nx"), built_in_list_text(BuiltInList::German),
+                                      std::string_view(long_words)}) {
     const auto list = WordList::new_from_list(text);
     ASSERT_TRUE(list.has_value());
     for (std::size_t i = 0; i < list->words.size(); ++i) ASSERT_EQ(list->word(i), list->words[i]) << i;

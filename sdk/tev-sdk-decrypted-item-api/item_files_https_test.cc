@@ -91,6 +91,44 @@ TEST_F(ItemServiceFiles, UploadFaults) {
   EXPECT_EQ(count(StoreRoute::UploadFile), 2u);
 }
 
+TEST_F(ItemServiceFiles, DownloadRouteFollowsTheSigningKey) {
+  service.add_vault({.uuid = "v1"});
+  // An uploaded file has a signing key: it is served only under the item
+  // whose saved reference the server verified.
+  const tev::SecretBytes content = pattern(5000);
+  auto uploaded = block_on(service.client().upload_file("a.txt", content.clone()));
+  ASSERT_TRUE(uploaded.has_value()) << text(uploaded.error());
+  EXPECT_EQ(download(*uploaded).error().kind(), ErrorKind::FileNotFound) << "not yet attached";
+  EXPECT_EQ(count(StoreRoute::GetItemFile), 1u);
+
+  tev_model_item::Item item;
+  item.metadata.id = ItemUuid("i1");
+  item.overview.title = "With a file";
+  auto created = block_on(service.client().create(VaultUuid("v1"), item));
+  ASSERT_TRUE(created.has_value()) << text(created.error());
+  tev_model_item::Item with_document = *created;
+  with_document.details.document = *uploaded;
+  auto saved = block_on(service.client().update(VaultUuid("v1"), with_document, *created));
+  ASSERT_TRUE(saved.has_value()) << text(saved.error());
+
+  auto fetched = download(*uploaded);
+  ASSERT_TRUE(fetched.has_value()) << text(fetched.error());
+  EXPECT_TRUE(fetched->equals(content.span()));
+  EXPECT_EQ(count(StoreRoute::GetItemFile), 2u);
+  EXPECT_EQ(download(*uploaded, "i2").error().kind(), ErrorKind::FileNotFound) << "another item's route";
+
+  // Without a signing key the file is fetched by its id alone.
+  DocumentAttributes unsigned_file = *uploaded;
+  unsigned_file.signing_key.reset();
+  service.store().add_file("legacy", {.bytes = *service.store().file(std::string(uploaded->document_id->as_str()))});
+  unsigned_file.document_id = tev_uuid::Uuid<tev_uuid::File>("legacy");
+  auto legacy = download(unsigned_file);
+  ASSERT_TRUE(legacy.has_value()) << text(legacy.error());
+  EXPECT_TRUE(legacy->equals(content.span()));
+  EXPECT_EQ(count(StoreRoute::GetFile), 1u);
+  EXPECT_EQ(count(StoreRoute::GetItemFile), 3u);
+}
+
 TEST_F(ItemServiceFiles, DownloadFailures) {
   const tev::SecretBytes content = pattern(100);
   service.store().add_file("f1", {.bytes = ""});

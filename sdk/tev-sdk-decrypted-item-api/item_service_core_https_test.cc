@@ -237,6 +237,18 @@ TEST_F(ItemServiceCore, FailedVaultReadsCacheNothing) {
   }
 }
 
+TEST_F(ItemServiceCore, AVaultIdThatIsNotOnePathSegmentIsNeverSent) {
+  const std::size_t before = service.server().http().requests().size();
+  for (const char* id : {"../x", "a/b"}) {
+    SCOPED_TRACE(id);
+    auto r = block_on(service.client().get_vault_enc_key(VaultUuid(id)));
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind(), ErrorKind::Internal);
+  }
+  EXPECT_EQ(service.server().http().requests().size(), before);
+  EXPECT_EQ(count(StoreRoute::GetVault), 0u);
+}
+
 TEST_F(ItemServiceCore, ARefusedSessionSignsInAgainAndTheLookupGoesThrough) {
   service.add_vault({.uuid = "v1"});
   service.store().set_fault(StoreRoute::GetVault, 1, StoreFault::unauthorized());

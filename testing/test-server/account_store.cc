@@ -12,8 +12,8 @@
 
 #include "testing/test-server/codec.h"
 #include "testing/test-server/server_crypto.h"
-#include "testing/test-server/store_patch.h"
 #include "testing/test-server/store_files.h"
+#include "testing/test-server/store_patch.h"
 #include "testing/test-server/store_shares.h"
 #include "testing/test-server/store_vaults.h"
 
@@ -326,10 +326,11 @@ void AccountStore::Impl::install() {
     if (!v) return not_found();
     Json items = Json::array();
     for (const Json& wanted : body["itemUuids"]) {
-      Json found = nullptr;
+      const std::string wanted_id = wanted.get<std::string>();
+      const std::string* found = nullptr;  // the last entry of the id
       for (const auto& [id, record] : v->items)
-        if (id == wanted.get<std::string>()) found = Json::parse(record);
-      items.push_back(std::move(found));
+        if (id == wanted_id) found = &record;
+      items.push_back(found ? Json::parse(*found) : Json(nullptr));
     }
     return json_ok({{"contentVersion", v->content_version}, {"items", items}});
   });

@@ -230,6 +230,7 @@ class AccountStore {
   void set_item_share_policy(const std::string& item_uuid, std::string policy_json);
   // The shares the store accepted, as it opened them, oldest first.
   std::vector<StoredShare> shares() const;
+
   // Vault management. A group with a fresh RSA-2048 key pair (key id the
   // group's active keyset id, "<uuid>-ks"); the store keeps the private half
   // to open the vault keys wrapped to it. Returns the public JWK.

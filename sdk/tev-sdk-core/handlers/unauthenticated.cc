@@ -65,9 +65,9 @@ tev::Result<GeneratePasswordResponse, Error> generate_password_response(const Pa
     return tev::Err(
         Error::invalid_configuration(tev_sdk_errors::ValidationErrors::new_with_message(std::move(*message))));
   }
-  auto generated = api::to_password(to_generation_request(recipe), source);
+  auto generated = api::to_password_text(to_generation_request(recipe), source);
   if (!generated.has_value()) return tev::Err(Error::with_payload(ErrorKind::GeneratingPassword, generated.error()));
-  return GeneratePasswordResponse{std::string(generated->password.view())};
+  return GeneratePasswordResponse{std::string(generated->view())};
 }
 
 OperationResult generate_password(const PasswordRecipe& recipe) {

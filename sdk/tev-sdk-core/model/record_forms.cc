@@ -21,6 +21,13 @@ tev::Result<void, tev_json::Error> name_indexed_tags(tev_json::Value& value, con
   return {};
 }
 
+bool names_only_tags(const tev_json::Value* value, const tev_json::AdjacentTagging& spec) {
+  if (value == nullptr || !value->is_object()) return false;
+  for (const tev_json::Member& member : value->as_object())
+    if (member.key == spec.tag && member.value.is_number() && member.value.as_number().is_unsigned()) return false;
+  return true;
+}
+
 tev::Result<tev_time::Rfc3339Timestamp, tev_json::Error> read_timestamp(tev_json::Deserializer& d) {
   return tev_vq_types::read_timestamp(d);
 }

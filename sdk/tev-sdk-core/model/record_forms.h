@@ -59,6 +59,9 @@ void write_keyed(tev_json::Writer& w, const Map& map) {
 // integer the name of the variant at that position; a position past the
 // last variant is the reader's invalid-value error.
 tev::Result<void, tev_json::Error> name_indexed_tags(tev_json::Value& value, const tev_json::AdjacentTagging& spec);
+// True when `value` is an object none of whose tag members holds an unsigned
+// integer (name_indexed_tags would leave it as it is).
+bool names_only_tags(const tev_json::Value* value, const tev_json::AdjacentTagging& spec);
 
 // An enumeration with data whose tag may, in the object form too, be the
 // variant's position instead of its name. The value is read whole first.
@@ -66,6 +69,10 @@ template <class T, class F>
 tev::Result<T, tev_json::Error> read_adjacently_tagged_by_name_or_index(tev_json::Deserializer& d,
                                                                        const tev_json::AdjacentTagging& spec,
                                                                        F&& read_content) {
+  // Over a buffered value whose tags are all names there is nothing to
+  // rename: read it in place instead of a copy (the reader places no error).
+  if (tev_json::ValueDeserializer* buffered = d.as_value(); buffered != nullptr && names_only_tags(buffered->current(), spec))
+    return tev_json::read_adjacently_tagged<T>(d, spec, std::forward<F>(read_content));
   TEV_ASSIGN_OR_RETURN(tev_json::Value value, d.read_value());
   if (auto named = name_indexed_tags(value, spec); !named.has_value()) return tev::Err(d.place(std::move(named).error()));
   tev_json::ValueDeserializer inner(value);
