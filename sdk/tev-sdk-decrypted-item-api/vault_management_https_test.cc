@@ -290,6 +290,16 @@ TEST_F(ItemServiceVaultManagement, UpdateVaultReplacesTheGivenTexts) {
   }
 }
 
+TEST_F(ItemServiceVaultManagement, UpdateVaultKeepsMembersItDoesNotKnow) {
+  const auto key = service.add_vault(
+      {.uuid = "v1"}, {}, R"({"uuid":"v1","name":"Old","desc":null,"type":"U","avatar":null,"color":null,"pin":{"x":1}})");
+  ASSERT_TRUE(block_on(service.client().update_vault(VaultUuid("v1"), "New", std::nullopt)).has_value());
+  const Json attrs = stored_attributes(store(), key, "v1");
+  EXPECT_EQ(keys_of(attrs), (std::vector<std::string>{"uuid", "name", "desc", "type", "avatar", "color", "pin"}));
+  EXPECT_EQ(attrs["name"], "New");
+  EXPECT_EQ(attrs["pin"], Json({{"x", 1}}));
+}
+
 TEST_F(ItemServiceVaultManagement, UpdateVaultOfAnotherTypeSendsU) {
   const auto key = service.add_vault({.uuid = "p1", .type = "P"}, {}, R"({"name":"Private","desc":null,"type":"P"})");
   auto updated = block_on(service.client().update_vault(VaultUuid("p1"), "Mine", std::nullopt));
