@@ -1,7 +1,9 @@
 """Demo of the library: generates a password of each kind and validates a
 good and a bad secret reference through invoke_sync, printing the JSON sent
-and the JSON received; given the test server's program, it then starts it,
-signs a client in to it, releases the client and stops the server.
+and the JSON received; given the test server's program, it then starts it
+with its demo account, signs a client in to it, resolves the demo login's
+password (printing the texts sent and received), releases the client and
+stops the server.
 
     python3 hosts/python/demo.py build/release/ffi/tev-ffi-core/libtev_sdk_core.so \
         [build/release/testing/test-server/tev-test-server]
@@ -87,7 +89,7 @@ def start_test_server(path):
     """The running server and its start line. Its CA is trusted through
     SSL_CERT_FILE, which the library reads when its transport is made (at the
     first call), so this runs before any call."""
-    server = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    server = subprocess.Popen([path, "--fixture", "demo"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     start = json.loads(server.stdout.readline())
     os.environ["SSL_CERT_FILE"] = start["caFile"]
     return server, start
@@ -99,8 +101,28 @@ def stop_test_server(server):
     server.stdout.close()
 
 
+def client_invocation(client_id, name, parameters):
+    """The invocation text of an operation on a client."""
+    return json.dumps({"invocation": {"clientId": client_id, "parameters": {"name": name, "parameters": parameters}}})
+
+
+def resolve_secret(lib, client_id, reference):
+    """Resolves one reference, printing the texts; True on success."""
+    print()
+    print(f"== resolve {reference}")
+    text = client_invocation(client_id, "SecretsResolve", {"secret_reference": reference})
+    print(f"sent:     {text}")
+    outcome, received = run(lib, text)
+    if outcome == "ok":
+        print(f"received: {received}")
+        print(f"          (the secret: {json.loads(received)!r})")
+        return True
+    print(f"error:    {received}")
+    return False
+
+
 def sign_in(lib, start):
-    """Signs in, prints the client, releases it; True on success."""
+    """Signs in, resolves the demo secret, releases the client; True on success."""
     print()
     print(f"== sign in to the test server at {start['origin']}")
     try:
@@ -109,9 +131,11 @@ def sign_in(lib, start):
         print(f"error:    {describe_error(error.msg)}")
         return False
     print(f"signed in to {start['origin']} as client {client_id}")
+    resolved = resolve_secret(lib, client_id, GOOD_REFERENCE)
     lib.release_client(client_id)
+    print()
     print(f"released client {client_id}")
-    return True
+    return resolved
 
 
 def main(argv):

@@ -3,20 +3,17 @@
 #include <string>
 
 #include "foundation/tev-json/json_document.h"
+#include "model/tev-item-format/document_bytes.h"
 #include "model/tev-item-format/item.h"
 
 namespace tev_item_format {
 namespace {
 
-// The compact text of a document in a wiping buffer; the writer's own text
-// is wiped before it is freed.
-tev::Result<tev::SecretBytes, ItemFormatError> document_bytes(const tev_json::Json& document) {
-  auto text = tev_json::dump(document);
-  if (!text.has_value()) return tev::Err(ItemFormatError::serialization());
-  std::string& plain = text.value();
-  tev::SecretBytes out(std::span(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()));
-  tev::internal::secure_wipe(plain.data(), plain.size());
-  return out;
+// A document's bytes; a failure to write it drops its cause.
+tev::Result<tev::SecretBytes, ItemFormatError> stored_document_bytes(const tev_json::Json& document) {
+  auto bytes = document_bytes(document);
+  if (!bytes.has_value()) return tev::Err(ItemFormatError::serialization());
+  return std::move(bytes).value();
 }
 
 }  // namespace
@@ -25,8 +22,8 @@ tev::Result<CoreVaultItem, ItemFormatError> core_vault_item(tev_uuid::ItemSpecif
                                                             const tev_keychain::Keychain& keychain,
                                                             const tev_model_item::Item& item) {
   TEV_ASSIGN_OR_RETURN(SerializedItem documents, serialize_item(item));
-  TEV_ASSIGN_OR_RETURN(tev::SecretBytes overview, document_bytes(documents.overview));
-  TEV_ASSIGN_OR_RETURN(tev::SecretBytes details, document_bytes(documents.details));
+  TEV_ASSIGN_OR_RETURN(tev::SecretBytes overview, stored_document_bytes(documents.overview));
+  TEV_ASSIGN_OR_RETURN(tev::SecretBytes details, stored_document_bytes(documents.details));
   auto sealed = keychain.encrypt_with_vault_key(details.span(), specifier.vault_uuid);
   if (!sealed.has_value()) return tev::Err(ItemFormatError::keychain(std::move(sealed).error()));
 

@@ -24,8 +24,13 @@ class Client {
     if (vq_client_ != nullptr) {
       item_client_ = std::make_shared<tev_sdk_decrypted_item_api::DecryptedItemClient>(vq_client_,
                                                                                        std::move(unlock_provider));
+      item_service_ = item_client_;
     }
   }
+  // A client without a server client whose item service is `item_service`
+  // (tests: a fake of the item service).
+  explicit Client(std::shared_ptr<tev_sdk_decrypted_item_api::DecryptedItemApi> item_service)
+      : item_service_(std::move(item_service)) {}
   virtual ~Client() = default;
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
@@ -33,10 +38,14 @@ class Client {
   const std::shared_ptr<const tev_sdk_vq_client::AuthenticatedVqClient>& vq_client() const { return vq_client_; }
   // The item service, sharing vq_client(); null without a server client.
   const std::shared_ptr<tev_sdk_decrypted_item_api::DecryptedItemClient>& item_client() const { return item_client_; }
+  // The item service the operations use: item_client(), or the one the
+  // client was made with; null when it has neither.
+  tev_sdk_decrypted_item_api::DecryptedItemApi* item_service() const { return item_service_.get(); }
 
  private:
   std::shared_ptr<const tev_sdk_vq_client::AuthenticatedVqClient> vq_client_;
   std::shared_ptr<tev_sdk_decrypted_item_api::DecryptedItemClient> item_client_;
+  std::shared_ptr<tev_sdk_decrypted_item_api::DecryptedItemApi> item_service_;
 };
 
 }  // namespace tev_sdk_core

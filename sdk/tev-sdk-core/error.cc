@@ -70,6 +70,11 @@ std::string Error::to_json() const {
   return out;
 }
 
+std::string log_text(const Error& error) {
+  if (error.kind() == ErrorKind::Internal) return error.detail();
+  return error.display();
+}
+
 tev_log::FmtResult log_format(tev_log::Formatter& f, const Error& error) {
   return f.write_str(error.display());
 }

@@ -69,6 +69,11 @@ class Error {
 // The message form: the display text.
 tev_log::FmtResult log_format(tev_log::Formatter& f, const Error& error);
 
+// The text a lower layer keeps when it wraps this error: the display text,
+// except that Internal gives only its own message (without the support
+// contact that the host sees).
+std::string log_text(const Error& error);
+
 }  // namespace tev_sdk_core
 
 #endif  // TEV_SDK_TEV_SDK_CORE_ERROR_H_

@@ -81,5 +81,12 @@ TEST(Error, ExactTexts) {
             Error::with_payload(ErrorKind::RateLimitExceeded, std::string_view("m")).to_json());
 }
 
+TEST(Error, LogTextIsTheDisplayTextButInternalShowsOnlyItsMessage) {
+  EXPECT_EQ(log_text(Error::internal("failed to serialize secret")), "failed to serialize secret");
+  EXPECT_EQ(log_text(Error::with_payload(ErrorKind::Auth, std::string_view("inner"))), "authentication error: inner");
+  EXPECT_EQ(log_text(Error::invalid_configuration(ValidationErrors::new_with_message("m"))),
+            "invalid user input: encountered the following errors: m");
+}
+
 }  // namespace
 }  // namespace tev_sdk_core

@@ -18,19 +18,19 @@ std::optional<tev_json::Json> read_object(const tev::SecretBytes& plain) {
   return std::move(document.value().json());
 }
 
-tev::Result<std::shared_ptr<const tev_json::Json>, Error> open_document(const tev_keychain::Keychain& keychain,
-                                                                        const tev_crypto_jweb::JweB& envelope,
-                                                                        const tev_uuid::Uuid<tev_uuid::Vault>& vault_id,
-                                                                        const char* decrypt_failure,
-                                                                        const char* read_failure) {
+}  // namespace
+
+tev::Result<std::shared_ptr<const tev_json::Json>, Error> open_json_document(const tev_keychain::Keychain& keychain,
+                                                                             const tev_crypto_jweb::JweB& envelope,
+                                                                             const tev_uuid::Uuid<tev_uuid::Vault>& vault_id,
+                                                                             const char* decrypt_failure,
+                                                                             const char* read_failure) {
   auto plain = keychain.decrypt_jwe_b(envelope, vault_id);
   if (!plain.has_value()) return tev::Err(Error::internal(decrypt_failure));
   std::optional<tev_json::Json> object = read_object(plain.value());
   if (!object.has_value()) return tev::Err(Error::internal(read_failure));
   return std::make_shared<const tev_json::Json>(std::move(*object));
 }
-
-}  // namespace
 
 tev_model_item::ItemState item_state_from_trashed(std::string_view trashed) {
   if (trashed == "D") return tev_model_item::ItemState::Deleted;
@@ -42,10 +42,10 @@ tev::Result<tev_model_item::Item, Error> decrypt_item(
     const tev_uuid::Uuid<tev_uuid::Vault>& vault_id,
     const tev_vq_types::vault::item::VaultItemData<tev_vq_types::vault::item::Details>& record,
     const tev_keychain::Keychain& keychain) {
-  auto details = open_document(keychain, record.extra.enc_details, vault_id, "error decrypting item details",
+  auto details = open_json_document(keychain, record.extra.enc_details, vault_id, "error decrypting item details",
                                "error deserializing retrieved item details");
   if (!details.has_value()) return tev::Err(std::move(details).error());
-  auto overview = open_document(keychain, record.enc_overview, vault_id, "error decrypting retrieved item overview",
+  auto overview = open_json_document(keychain, record.enc_overview, vault_id, "error decrypting retrieved item overview",
                                 "error deserializing retrieved item overview");
   if (!overview.has_value()) return tev::Err(std::move(overview).error());
 

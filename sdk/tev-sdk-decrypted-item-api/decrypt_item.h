@@ -4,10 +4,12 @@
 #ifndef TEV_SDK_TEV_SDK_DECRYPTED_ITEM_API_DECRYPT_ITEM_H_
 #define TEV_SDK_TEV_SDK_DECRYPTED_ITEM_API_DECRYPT_ITEM_H_
 
+#include <memory>
 #include <string_view>
 
 #include "crypto/tev-keychain/keychain.h"
 #include "foundation/tev-base/result.h"
+#include "foundation/tev-json/json_document.h"
 #include "foundation/tev-uuid/uuid.h"
 #include "model/tev-model-item/item.h"
 #include "sdk/tev-sdk-decrypted-item-api/error.h"
@@ -17,6 +19,13 @@ namespace tev_sdk_decrypted_item_api {
 
 // A one-letter "D" is Deleted, "Y" Archived; every other text is Active.
 tev_model_item::ItemState item_state_from_trashed(std::string_view trashed);
+
+// Opens an envelope with the vault's key and reads it as one JSON object,
+// its keys in their order: Internal `decrypt_failure` when it does not open,
+// Internal `read_failure` when it is not an object.
+tev::Result<std::shared_ptr<const tev_json::Json>, Error> open_json_document(
+    const tev_keychain::Keychain& keychain, const tev_crypto_jweb::JweB& envelope,
+    const tev_uuid::Uuid<tev_uuid::Vault>& vault_id, const char* decrypt_failure, const char* read_failure);
 
 // The details are opened and read first, then the overview; the first
 // failure ends the call with Internal "error decrypting item details",

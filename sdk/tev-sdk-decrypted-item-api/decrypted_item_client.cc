@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/tev-log/loggable.h"
+#include "sdk/tev-sdk-decrypted-item-api/vault_record.h"
 #include "sdk/tev-sdk-vq-client/routes/reading_api.h"
 #include "vq/tev-vq-schema/vault_type.h"
 
@@ -33,14 +34,7 @@ tev_async::Task<tev::Result<VaultRecordWithAccess, Error>> DecryptedItemClient::
   if (!fetched.has_value()) {
     co_return tev::Err(Error::from_vq_client_error(std::move(fetched).error(), OperationContext::Vault));
   }
-  tev_vq_types::vault::metadata::VaultMetadataResponse record = std::move(fetched).value();
-  if (record.type == tev_vq_schema::vault::VaultType::TypeD) {
-    co_return tev::Err(Error::bad_input("ID does not correspond to a vault"));
-  }
-  if (!record.combined_access.has_value()) co_return tev::Err(Error::internal("combined access field is missing"));
-  tev_vq_types::vault::metadata::CombinedAccess access = std::move(*record.combined_access);
-  record.combined_access.reset();
-  co_return VaultRecordWithAccess{std::move(record), std::move(access)};
+  co_return split_vault_record(std::move(fetched).value());
 }
 
 tev_async::Task<tev::Result<tev_keychain::UnlockResult, Error>> DecryptedItemClient::unlock_vaults(

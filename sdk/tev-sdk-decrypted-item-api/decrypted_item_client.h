@@ -14,6 +14,8 @@
 #define TEV_SDK_TEV_SDK_DECRYPTED_ITEM_API_DECRYPTED_ITEM_CLIENT_H_
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -30,6 +32,8 @@
 #include "sdk/tev-sdk-decrypted-item-api/unlocker.h"
 #include "sdk/tev-sdk-vq-client/authenticated_client.h"
 #include "vq/tev-vq-types/group.h"
+#include "vq/tev-vq-types/vault_creation.h"
+#include "vq/tev-vq-types/vault_item.h"
 #include "vq/tev-vq-types/vault_metadata.h"
 
 namespace tev_sdk_decrypted_item_api {
@@ -88,6 +92,78 @@ class DecryptedItemClient final : public DecryptedItemApi {
   // key that does not convert Internal "failed to convert public key".
   tev_async::Task<tev::Result<std::vector<GroupKey>, Error>> get_keys_for_groups(
       std::vector<tev_uuid::Uuid<tev_uuid::Group>> group_ids);
+
+  // Reading items (item_reads.cc), vaults (vault_reads.cc) and the
+  // Environment item (environment_item.cc); see DecryptedItemApi.
+  tev_async::Task<tev::Result<tev_model_item::Item, Error>> get_by_uuid(VaultId vault_id, ItemId item_id,
+                                                                      bool include_archived) override;
+  tev_async::Task<tev::Result<std::vector<std::optional<tev_model_item::Item>>, Error>> get_batch_by_uuids(
+      VaultId vault_id, std::vector<ItemId> item_ids, bool include_archived) override;
+  tev_async::Task<tev::Result<std::vector<ItemOverviewResponse>, Error>> list_items_overviews(
+      VaultId vault_id) override;
+  tev_async::Task<tev::Result<std::vector<DecryptedVault>, Error>> list_vaults(bool decrypt_details) override;
+  tev_async::Task<tev::Result<DecryptedVault, Error>> get_vault_by_uuid(
+      VaultId vault_id, std::vector<VaultMetadataAttribute> attributes) override;
+  tev_async::Task<tev::Result<std::optional<tev_model_item::Item>, Error>> get_environment_item(
+      VaultId environment_id) override;
+  // Saves: item_writes.cc.
+  // Reads the vault record afresh (its key and content version, not through
+  // the cache), unlocks the vault (failure: Internal "unlocking vault when
+  // updating items: ..."), makes every item's patch in order (the first
+  // failure ends the call, nothing is sent) and sends PATCH
+  // api/v3/vault/{vault}/{contentVersion}/items. Server errors are converted
+  // for a vault operation. Items the server refused are in the reply, not
+  // errors. `items` must outlive the task.
+  tev_async::Task<tev::Result<tev_vq_types::vault::item::PatchVaultItemsResponse, Error>> update_vault_items(
+      VaultUuid vault_id, const std::vector<tev_model_item::Item>& items);
+  tev_async::Task<tev::Result<tev_model_item::Item, Error>> update(VaultUuid vault_id, tev_model_item::Item updated,
+                                                                  tev_model_item::Item stored) override;
+  tev_async::Task<tev::Result<VaultItemUpdates, Error>> update_items_state(std::vector<tev_model_item::Item> items,
+                                                                           VaultUuid vault_id,
+                                                                           tev_model_item::ItemState state) override;
+  tev_async::Task<tev::Result<tev_model_item::Item, Error>> create(VaultUuid vault_id,
+                                                                  tev_model_item::Item item) override;
+  tev_async::Task<tev::Result<std::vector<ItemUpdateStatus>, Error>> create_all(
+      VaultUuid vault_id, std::vector<tev_model_item::Item> items) override;
+  // Files (item_files.cc); see DecryptedItemApi.
+  tev_async::Task<tev::Result<tev_model_item::DocumentAttributes, Error>> upload_file(
+      std::string file_name, tev::SecretBytes content) override;
+  tev_async::Task<tev::Result<tev::SecretBytes, Error>> get_file_content(
+      const tev_model_item::DocumentAttributes& attributes, VaultUuid vault_id,
+      tev_uuid::Uuid<tev_uuid::Item> item_id) override;
+
+  // Shares (item_shares.cc); see DecryptedItemApi.
+  tev_async::Task<tev::Result<tev_vq_types::item_share::ShareItemPreflight, Error>> get_item_share_preflight(
+      VaultUuid vault_id, tev_uuid::Uuid<tev_uuid::Item> item_id) override;
+  tev_async::Task<tev::Result<std::vector<tev_vq_types::item_share::Recipient>, Error>>
+  validate_item_share_recipients(const tev_vq_types::item_share::ShareItemPreflight& policy,
+                                 const std::vector<std::string>& recipients) override;
+  tev_async::Task<tev::Result<tev::SecretString, Error>> create_item_share(
+      const tev_model_item::Item& item, tev_vq_types::item_share::ShareItemPreflight policy,
+      std::optional<std::vector<tev_vq_types::item_share::Recipient>> recipients, VaultUuid vault_id,
+      std::uint32_t expiry, bool one_time_only) override;
+
+  // Vault management (vault_management.cc).
+  //
+  // A new user-created vault for the signed-in user, with access for the
+  // account's mandatory groups and, unless `allow_admins_access` is false,
+  // its administrator groups. Returns the creation request as it was sent.
+  tev_async::Task<tev::Result<tev_vq_types::vault::VaultCreationRequest, Error>> create_vault(
+      std::string title, std::optional<std::string> description, std::optional<bool> allow_admins_access);
+  // Replaces the vault's title and description when given, re-encrypting its
+  // attributes for the attribute version just read. Returns the vault as read
+  // (metadata and access list) with its new attributes. Any failure of the
+  // update request itself is Internal "vq request failed".
+  tev_async::Task<tev::Result<DecryptedVault, Error>> update_vault(VaultUuid vault_id, std::optional<std::string> title,
+                                                                  std::optional<std::string> description);
+  // Deletes a vault; an Environment (type "D") is refused before any deletion.
+  tev_async::Task<tev::Result<void, Error>> delete_vault(VaultUuid vault_id);
+  // Wraps the vault's key to each accessor, in order, and sends the records
+  // in one access update. No request is sent when a record cannot be built.
+  tev_async::Task<tev::Result<void, Error>> grant_vault_access(VaultUuid vault_id, std::vector<VaultAccess> accesses);
+  tev_async::Task<tev::Result<ExportedVaultKey, Error>> get_sym_key_and_sn(VaultUuid vault_id) override;
+  // A fresh keychain holding the account keysets and no vault key.
+  tev_async::Task<tev::Result<tev_keychain::UnlockResult, Error>> unlock_keysets();
 
  private:
   struct VaultKeyCache {

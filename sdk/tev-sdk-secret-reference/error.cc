@@ -1,5 +1,7 @@
 #include "sdk/tev-sdk-secret-reference/error.h"
 
+#include "sdk/tev-sdk-decrypted-item-api/error.h"
+
 namespace tev_sdk_secret_reference {
 
 std::string_view error_kind_name(ErrorKind kind) {
@@ -32,6 +34,30 @@ std::string_view error_kind_name(ErrorKind kind) {
     case ErrorKind::Internal: break;
   }
   return "Internal";
+}
+
+Error Error::from_tev_sdk_decrypted_item_api_error(tev_sdk_decrypted_item_api::Error error, std::string_view context) {
+  using In = tev_sdk_decrypted_item_api::ErrorKind;
+  auto context_text = [&] {
+    std::string text(context);
+    text.append(": ").append(tev_log::to_log_string(error));
+    return text;
+  };
+  switch (error.kind()) {
+    case In::RateLimited: return rate_limit_exceeded(error.text());
+    case In::ItemNotInAllowedState: return item_not_active();
+    case In::ItemNotFound: return no_item_matched();
+    case In::VaultNotFound: return no_vault_matched();
+    case In::FileNotFound: return file_not_found();
+    case In::BadInput: return bad_input(context_text());
+    case In::DataConflict: return data_conflict(context_text());
+    case In::Forbidden: return permission_denied(context_text());
+    case In::BadCredentials: return bad_credentials(context_text());
+    case In::RequestTimeout: return request_timeout(std::string(context));
+    case In::DeviceSpecific: return device_specific(context_text());
+    case In::RequestLibrary: return transport(context_text());
+    default: return new_internal_error(context_text());
+  }
 }
 
 std::optional<ParsingError> Error::parsing_error() const {

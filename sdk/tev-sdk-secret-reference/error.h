@@ -18,6 +18,10 @@
 #include "foundation/tev-totp/error.h"
 #include "sdk/tev-sdk-secret-reference/secret_reference.h"
 
+namespace tev_sdk_decrypted_item_api {
+class Error;
+}  // namespace tev_sdk_decrypted_item_api
+
 namespace tev_sdk_secret_reference {
 
 enum class ErrorKind : std::uint8_t {
@@ -103,6 +107,15 @@ class Error {
   static Error new_internal_error(std::string message) {
     return Error(ErrorKind::Internal, std::move(message));
   }
+
+  // An item-service failure met while `context` was attempted ("unable to
+  // retrieve item", ...). Rate limiting keeps the item service's own phrase;
+  // the not-active and not-found kinds become this error's own kinds; a
+  // timeout carries the context; the kinds with a text carry the context, ": "
+  // and the item-service error's text; every other kind is Internal with that
+  // text.
+  static Error from_tev_sdk_decrypted_item_api_error(tev_sdk_decrypted_item_api::Error error,
+                                                     std::string_view context);
 
   ErrorKind kind() const { return kind_; }
   std::string_view name() const { return error_kind_name(kind_); }

@@ -6,6 +6,7 @@
 
 #include "foundation/tev-app-error/app_error.h"
 #include "sdk/tev-sdk-core/error.h"
+#include "sdk/tev-sdk-decrypted-item-api/error.h"
 
 namespace tev_sdk_secret_reference {
 namespace {
@@ -141,6 +142,41 @@ TEST(SecretReferenceError, ReachesTheHostThroughItsLogForm) {
   tev_log::StringFormatter f(display);
   EXPECT_TRUE(boxed.display(f).ok());
   EXPECT_EQ(display, "no item matched the secret reference query");
+}
+
+TEST(SecretReferenceError, FromTheItemServiceByKind) {
+  namespace api = tev_sdk_decrypted_item_api;
+  struct Case {
+    api::Error in;
+    ErrorKind kind;
+    const char* display;
+  };
+  const Case cases[] = {
+      {api::Error::rate_limited("performing a vault operation"), ErrorKind::RateLimitExceeded,
+       "performing a vault operation: rate limit exceeded"},
+      {api::Error::item_not_in_allowed_state(), ErrorKind::ItemNotActive, "item is not in an active state"},
+      {api::Error::item_not_found(), ErrorKind::NoItemMatched, "no item matched the secret reference query"},
+      {api::Error::vault_not_found(), ErrorKind::NoVaultMatched, "no vault matched the secret reference query"},
+      {api::Error::file_not_found(), ErrorKind::FileNotFound, "file couldn't be found"},
+      {api::Error::bad_input("x"), ErrorKind::BadInput, "ctx: bad input passed by the user: x"},
+      {api::Error::data_conflict("x"), ErrorKind::DataConflict, "ctx: data conflict occurred on the server: x"},
+      {api::Error::forbidden("x"), ErrorKind::PermissionDenied,
+       "ctx: you do not have the right permissions to perform this action: x"},
+      {api::Error::bad_credentials("x"), ErrorKind::BadCredentials, "ctx: bad credentials, please retry: x"},
+      {api::Error::request_timeout("performing a vault operation"), ErrorKind::RequestTimeout,
+       "ctx: request timeout"},
+      {api::Error::device_specific("x"), ErrorKind::DeviceSpecific,
+       "ctx: the encountered problem is specific to your current device: x"},
+      {api::Error::request_library("connection refused"), ErrorKind::Transport, "ctx: connection refused"},
+      {api::Error::session_expired(), ErrorKind::Internal, "ctx: session expired"},
+      {api::Error::file_too_large(), ErrorKind::Internal, "ctx: cannot upload or download files larger than 50MB"},
+      {api::Error::internal("boom"), ErrorKind::Internal, "ctx: boom"},
+  };
+  for (const Case& c : cases) {
+    const Error e = Error::from_tev_sdk_decrypted_item_api_error(c.in, "ctx");
+    EXPECT_EQ(e.kind(), c.kind) << c.display;
+    EXPECT_EQ(e.display(), c.display);
+  }
 }
 
 }  // namespace

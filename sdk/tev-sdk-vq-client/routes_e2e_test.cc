@@ -3,6 +3,7 @@
 // OpenSSL code and logs each call's opened body.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,7 @@
 #include "testing/test-server/keyset_fixture.h"
 #include "testing/test-server/protocol_server.h"
 #include "testing/test-server/server_crypto.h"
+#include "testing/test-server/store_shares.h"
 
 namespace tev_sdk_vq_client::routes {
 namespace {
@@ -35,6 +37,39 @@ using tev_uuid::Uuid;
 namespace share = tev_vq_types::item_share;
 
 const std::string kEnvelope = R"({"cty":"b5+jwk+json","kid":"vk1","enc":"A256GCM","iv":"AAAAAAAAAAAAAAAA","data":"AAAA"})";
+
+// A share of item i1 the store accepts: the secret sealed under the key of a
+// vault the store makes, the id, token and share key derived from it, and
+// both documents sealed with that key (the test server's OpenSSL helpers).
+share::CreateRequest accepted_share_request(AccountStore& store, const std::string& vault_uuid) {
+  namespace ts = tev_test_server;
+  const ts::VaultKeyFixture key = store.add_sealed_vault({.uuid = vault_uuid}, R"({"name":"Shares"})");
+  const ts::Bytes secret = ts::random_bytes(32);
+  const auto derived = [&](const char* info) {
+    std::string text = ts::base32_encode(ts::share_hkdf(secret, info, 16));
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const ts::Bytes share_key = ts::share_hkdf(secret, "share_item_encryption_key", 32);
+  share::CreateRequest request;
+  request.uuid = Uuid<tev_uuid::Share>(derived("share_item_uuid"));
+  request.token = derived("share_item_token");
+  const auto sealed = [&](const std::string& plaintext) {
+    const ts::Bytes iv = ts::random_bytes(12);
+    return tev_crypto_jweb::JweB::from_text(
+               R"({"cty":"b5+jwk+json","kid":")" + std::string(request.uuid.as_str()) + R"(","enc":"A256GCM","iv":")" +
+               ts::base64url_encode(iv) + R"(","data":")" +
+               ts::base64url_encode(ts::aes_gcm_seal(share_key, iv, ts::to_bytes(plaintext))) + R"("})")
+        .value();
+  };
+  request.vault_uuid = VaultId(vault_uuid);
+  request.item_uuid = Uuid<tev_uuid::Item>("i1");
+  request.enc_overview = sealed(R"({"title":"Shared"})");
+  request.enc_details = sealed("{}");
+  request.enc_share_secret = tev_crypto_jweb::JweB::from_text(key.seal(ts::base64url_encode(secret))).value();
+  request.expiry = 60;
+  return request;
+}
 
 std::string item_record(const std::string& id, const std::string& trashed = "N") {
   return R"({"uuid":")" + id + R"(","createdAt":"2024-05-01T10:00:00Z","updatedAt":"2024-05-01T10:00:00Z",)"
@@ -83,6 +118,8 @@ class RouteE2e : public ::testing::Test {
     store.add_vault({.uuid = "v0", .enc_attrs_json = kEnvelope, .combined_access_json = combined_access("v0")});
     store.add_group({.uuid = "g1", .type = "A", .name = "Administrators", .pub_key_json = kRsaJwk});
     store.add_group({.uuid = "g2", .type = "M", .name = "Team", .acl_above_32_bits = true});
+    // The vault bodies here carry placeholder envelopes: only their wire forms are checked.
+    store.set_vault_checks(false);
   }
 
   std::shared_ptr<const AuthenticatedSession> session_for(const tev_test_server::OpenedSession& s) {
@@ -324,18 +361,13 @@ TEST_F(RouteE2e, ItemShares) {
   EXPECT_EQ(checked->rejected_recipients[0].text, "no@x.test");
   EXPECT_EQ(only_call().route, StoreRoute::ValidateRecipients);
 
-  share::CreateRequest request;
-  request.uuid = Uuid<tev_uuid::Share>("s1");
-  request.token = "t0k";
-  request.vault_uuid = VaultId("v1");
-  request.item_uuid = Uuid<tev_uuid::Item>("i1");
-  request.enc_overview = request.enc_details = request.enc_share_secret =
-      tev_crypto_jweb::JweB::from_text(kEnvelope).value();
-  request.expiry = 60;
+  const share::CreateRequest request = accepted_share_request(store, "vs");
   auto created = block_on(create_item_share(client, request));
   ASSERT_TRUE(created.has_value()) << created.error().display();
-  EXPECT_EQ(created->url, server.origin() + "/s/s1#t0k");
+  EXPECT_EQ(created->url, server.origin() + "/itemshare/" + std::string(request.uuid.as_str()));
   EXPECT_EQ(only_call().plaintext, tev_json::to_json_string(request).value());
+  ASSERT_EQ(store.shares().size(), 1u);
+  EXPECT_EQ(store.shares()[0].overview_json, R"({"title":"Shared"})");
 }
 
 TEST_F(RouteE2e, FaultsKeepTheirKindsAndTexts) {
@@ -408,12 +440,7 @@ TEST_F(RouteE2e, EveryRouteIsSentOnceMoreAfterA401AndNoMore) {
   const std::vector<std::uint8_t> file = {1, 2, 3};
   const std::vector<Uuid<tev_uuid::Group>> groups = {g1};
   const std::vector<vault::GroupVaultACL> acls = {{g1, v1, 2}};
-  share::CreateRequest share_request;
-  share_request.uuid = Uuid<tev_uuid::Share>("s1");
-  share_request.token = "t";
-  share_request.vault_uuid = v1;
-  share_request.item_uuid = i1;
-  share_request.enc_overview = share_request.enc_details = share_request.enc_share_secret = envelope;
+  const share::CreateRequest share_request = accepted_share_request(store, "vs");
   struct Row {
     StoreRoute route;
     std::function<bool()> send;

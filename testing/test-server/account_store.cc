@@ -3,12 +3,19 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <condition_variable>
 #include <ctime>
 #include <mutex>
+#include <thread>
 #include <utility>
+#include <variant>
 
 #include "testing/test-server/codec.h"
 #include "testing/test-server/server_crypto.h"
+#include "testing/test-server/store_files.h"
+#include "testing/test-server/store_patch.h"
+#include "testing/test-server/store_shares.h"
+#include "testing/test-server/store_vaults.h"
 
 namespace tev_test_server {
 namespace {
@@ -61,6 +68,9 @@ SignedReply success() { return SignedReply{200, R"({"success":1})", /*seal=*/fal
 SignedReply not_found() { return SignedReply{404, R"({"reason":"not found"})", /*seal=*/false}; }
 SignedReply conflict() { return SignedReply{409, R"({"reason":"conflict"})", /*seal=*/false}; }
 SignedReply bad_request() { return SignedReply{400, R"({"reason":"bad request"})", /*seal=*/false}; }
+SignedReply refused(const VaultRefusal& refusal) {
+  return SignedReply{400, Json{{"reason", refusal.reason}}.dump(), /*seal=*/false};
+}
 
 }  // namespace
 
@@ -82,8 +92,26 @@ struct AccountStore::Impl {
       R"("files":{"maxSize":0}})";
   std::vector<std::string> rejected_recipients;
   std::map<std::pair<StoreRoute, std::size_t>, StoreFault> faults;
+  PatchScript patch_script;
   std::map<StoreRoute, std::size_t> call_counts;
   std::vector<StoreCall> calls;
+  std::map<std::string, VaultKeyFixture> vault_keys;  // of the vaults add_sealed_vault made
+  // Latched calls: a held call of a route waits until released_through
+  // reaches its number, or until closing.
+  mutable std::condition_variable latch_cv;
+  std::map<StoreRoute, std::size_t> held;
+  std::map<StoreRoute, std::size_t> released_through;
+  bool closing = false;
+  std::size_t answering = 0;  // calls inside answer(), waited for at the store's end
+  DownloadMode download_mode = DownloadMode::Intact;
+  std::map<std::string, std::string> item_share_policies;  // by item id; others get share_policy
+  std::vector<StoredShare> shares;                         // in the order they were created
+  // Vault management: the private halves of groups made by
+  // add_group_with_key, the preflight's lists when set, the success value.
+  std::map<std::string, std::shared_ptr<const RsaKeyPairFixture>> group_keys;
+  std::optional<std::pair<std::vector<std::string>, std::vector<std::string>>> preflight_groups;
+  int success_value = 1;
+  bool vault_checks = true;
 
   explicit Impl(ProtocolServer& s) : server(s), user_uuid(s.account().user_uuid) {}
 
@@ -91,6 +119,14 @@ struct AccountStore::Impl {
     std::lock_guard lock(keyset_mu);
     if (!keyset_fixture) keyset_fixture = KeysetsFixture::create(unlock_key ? *unlock_key : server.account().muk);
     return *keyset_fixture;
+  }
+
+  // Called with mu held.
+  WrappingKeys wrapping_keys(const KeysetsFixture& keysets) const {
+    WrappingKeys keys{user_uuid, {}, {}};
+    for (const KeysetFixture& k : keysets.keysets) keys.keysets.push_back(&k.rsa);
+    for (const auto& [group, key] : group_keys) keys.groups[group] = key.get();
+    return keys;
   }
 
   StoredVault* find_vault(const std::string& uuid) {
@@ -106,13 +142,16 @@ struct AccountStore::Impl {
     const auto asks = [&](const char* word) { return std::find(attrs.begin(), attrs.end(), word) != attrs.end(); };
     std::int64_t active = 0;
     for (const auto& [id, record] : v.items) {
-      const std::string trashed = Json::parse(record).value("trashed", "");
-      active += trashed != "Y" && trashed != "D" ? 1 : 0;
+      const Json item = Json::parse(record, nullptr, false);
+      const auto trashed = item.is_object() ? item.find("trashed") : item.end();
+      const bool gone = trashed != item.end() && trashed->is_string() && (*trashed == "Y" || *trashed == "D");
+      active += gone ? 0 : 1;
     }
+    if (v.active_item_count) active = *v.active_item_count;
     Json out = {{"uuid", v.uuid},
                 {"type", v.type},
-                {"createdAt", rfc3339(v.created_offset)},
-                {"updatedAt", rfc3339(v.updated_offset)},
+                {"createdAt", v.created_at ? *v.created_at : rfc3339(v.created_offset)},
+                {"updatedAt", v.updated_at ? *v.updated_at : rfc3339(v.updated_offset)},
                 {"attrVersion", v.attr_version},
                 {"contentVersion", v.content_version},
                 {"encAttrs", Json::parse(v.enc_attrs_json)},
@@ -168,23 +207,52 @@ struct AccountStore::Impl {
   // Answers one call: counts it, logs it, applies a scripted fault or runs the route.
   SignedReply answer(StoreRoute route, const SignedRequest& r, const std::function<SignedReply()>& run) {
     std::optional<StoreFault> fault;
+    std::size_t n = 0;
     {
       std::lock_guard lock(mu);
-      const std::size_t n = ++call_counts[route];
+      n = ++call_counts[route];
       calls.push_back(StoreCall{route, r.request.method, r.request.target, r.plaintext, n});
       auto it = faults.find({route, n});
       if (it != faults.end()) fault = it->second;
+      ++answering;
     }
-    if (!fault) return run();
-    switch (fault->kind) {
+    SignedReply reply = fault ? faulted(route, n, r, *fault, run) : run();
+    {
+      // Notified under the lock: the store's end may destroy the condition
+      // variable as soon as it sees no call being answered.
+      std::lock_guard lock(mu);
+      --answering;
+      latch_cv.notify_all();
+    }
+    return reply;
+  }
+
+  SignedReply faulted(StoreRoute route, std::size_t n, const SignedRequest& r, const StoreFault& fault,
+                      const std::function<SignedReply()>& run) {
+    switch (fault.kind) {
       case StoreFault::Kind::Status:
-        return SignedReply{fault->status, R"({"reason":"scripted"})", /*seal=*/false};
+        return SignedReply{fault.status, R"({"reason":"scripted"})", /*seal=*/false};
       case StoreFault::Kind::Malformed:
         return SignedReply{200, R"({"malformed":[1]})", /*seal=*/!answers_success(route)};
       case StoreFault::Kind::Truncated: {
         SignedReply reply = run();
         reply.truncate_after = reply.body.size() / 2;
         return reply;
+      }
+      case StoreFault::Kind::Unauthorized:
+        server.expire_session(r.session_id, SessionTable::Expiry::UntilSignIn);
+        return SignedReply{401, R"({"reason":"session expired"})", /*seal=*/false};
+      case StoreFault::Kind::Delayed:
+        std::this_thread::sleep_for(fault.delay);
+        return run();
+      case StoreFault::Kind::Latched: {
+        std::unique_lock lock(mu);
+        ++held[route];
+        latch_cv.notify_all();
+        latch_cv.wait(lock, [&] { return closing || released_through[route] >= n; });
+        --held[route];
+        lock.unlock();
+        return run();
       }
     }
     return run();
@@ -196,7 +264,13 @@ struct AccountStore::Impl {
     server.set_signed_handler(
         method, pattern,
         [this, route, handler = std::move(handler)](const SignedRequest& r) {
-          return answer(route, r, [&] { return handler(r); });
+          return answer(route, r, [&] {
+            SignedReply reply = handler(r);
+            std::lock_guard lock(mu);
+            if (answers_success(route) && reply.status == 200 && success_value != 1)
+              reply.body = R"({"success":)" + std::to_string(success_value) + "}";
+            return reply;
+          });
         },
         body);
   }
@@ -212,7 +286,10 @@ void AccountStore::Impl::install() {
   on(R::ListVaults, "GET", "/api/v1/vaults", [this, attrs_of](const SignedRequest& r) {
     std::lock_guard lock(mu);
     Json out = Json::array();
-    for (const StoredVault& v : vaults) out.push_back(vault_record(v, attrs_of(r)));
+    for (const StoredVault& v : vaults) {
+      out.push_back(vault_record(v, attrs_of(r)));
+      if (v.listed_without_combined_access) out.back().erase("combinedAccess");
+    }
     return json_ok(out);
   });
   on(R::GetVault, "GET", "/api/v3/vault/{vault}", [this, attrs_of](const SignedRequest& r) {
@@ -236,7 +313,7 @@ void AccountStore::Impl::install() {
     Json items = Json::array();
     for (const auto& [id, record] : v->items) {
       Json overview = Json::parse(record);
-      overview.erase("encDetails");
+      if (overview.is_object()) overview.erase("encDetails");
       items.push_back(std::move(overview));
     }
     return json_ok({{"contentVersion", v->content_version}, {"batchComplete", true}, {"items", items}});
@@ -249,70 +326,44 @@ void AccountStore::Impl::install() {
     if (!v) return not_found();
     Json items = Json::array();
     for (const Json& wanted : body["itemUuids"]) {
-      Json found = nullptr;
+      const std::string wanted_id = wanted.get<std::string>();
+      const std::string* found = nullptr;  // the last entry of the id
       for (const auto& [id, record] : v->items)
-        if (id == wanted.get<std::string>()) found = Json::parse(record);
-      items.push_back(std::move(found));
+        if (id == wanted_id) found = &record;
+      items.push_back(found ? Json::parse(*found) : Json(nullptr));
     }
     return json_ok({{"contentVersion", v->content_version}, {"items", items}});
   });
   on(R::PatchItems, "PATCH", "/api/v3/vault/{vault}/{version}/items", [this](const SignedRequest& r) {
-    const Json body = Json::parse(r.plaintext, nullptr, false);
-    if (!body.is_array()) return bad_request();
     std::lock_guard lock(mu);
     StoredVault* v = find_vault(r.request.params.at("vault"));
     if (!v) return not_found();
-    if (r.request.params.at("version") != std::to_string(v->content_version)) return conflict();
-    Json updated = Json::object();
-    for (const Json& patch : body) {
-      Json record = patch;
-      const std::string id = patch.value("uuid", "");
-      const std::int64_t version = patch.value("itemVersion", std::int64_t{0}) + 1;
-      record["itemVersion"] = version;
-      record["changerUuid"] = user_uuid;
-      record.erase("encryptedBy");
-      record.erase("fileReferences");
-      auto it = std::find_if(v->items.begin(), v->items.end(), [&](const auto& e) { return e.first == id; });
-      if (it == v->items.end()) v->items.emplace_back(id, record.dump());
-      else it->second = record.dump();
-      updated[id] = version;
-    }
-    ++v->content_version;
-    return json_ok({{"contentVersion", v->content_version}, {"updatedItems", updated}});
+    auto key = vault_keys.find(v->uuid);
+    return save_vault_items(PatchContext{*v, key == vault_keys.end() ? nullptr : &key->second, files, patch_script,
+                                         user_uuid, r.request.params.at("version")},
+                            r.plaintext);
   });
   on(
       R::UploadFile, "POST", "/api/v3/file",
       [this](const SignedRequest& r) {
-        const auto length = r.request.header("Content-Length");
-        if (!length || *length != std::to_string(r.plaintext.size())) return bad_request();
-        const std::string id = random_short_id();
-        {
-          std::lock_guard lock(mu);
-          files[id] = StoredFile{r.plaintext, std::nullopt};
-        }
-        return json_ok({{"fileId", id},
-                        {"signingKey",
-                         {{"kty", "oct"},
-                          {"kid", id},
-                          {"k", base64url_encode(random_bytes(32))},
-                          {"ext", true}}}});
+        std::lock_guard lock(mu);
+        return answer_file_upload(r, files);
       },
       ProtocolServer::Body::Raw);
-  const auto file_reply = [](const StoredFile& f) {
-    return SignedReply{200, f.bytes, /*seal=*/false, {{"Content-Type", "application/octet-stream"}}};
-  };
-  on(R::GetFile, "GET", "/api/v3/file/{file}", [this, file_reply](const SignedRequest& r) {
+  on(R::GetFile, "GET", "/api/v3/file/{file}", [this](const SignedRequest& r) {
+    if (!accepts_file_download(r)) return bad_request();
     std::lock_guard lock(mu);
     auto it = files.find(r.request.params.at("file"));
     if (it == files.end() || it->second.item) return not_found();
-    return file_reply(it->second);
+    return file_download_reply(it->second, download_mode);
   });
-  on(R::GetItemFile, "GET", "/api/v2/file/{vault}/{item}/{file}", [this, file_reply](const SignedRequest& r) {
+  on(R::GetItemFile, "GET", "/api/v2/file/{vault}/{item}/{file}", [this](const SignedRequest& r) {
+    if (!accepts_file_download(r)) return bad_request();
     std::lock_guard lock(mu);
     auto it = files.find(r.request.params.at("file"));
     const std::pair<std::string, std::string> owner{r.request.params.at("vault"), r.request.params.at("item")};
     if (it == files.end() || it->second.item != owner) return not_found();
-    return file_reply(it->second);
+    return file_download_reply(it->second, download_mode);
   });
   on(R::GetKeysets, "GET", "/api/v2/account/keysets", [this](const SignedRequest&) {
     std::optional<std::vector<std::string>> records;
@@ -355,6 +406,12 @@ void AccountStore::Impl::install() {
     Json admins = Json::array();
     for (const StoredGroup& g : groups)
       if (g.type == "A") admins.push_back(g.uuid);
+    if (preflight_groups) {
+      return json_ok({{"mandatoryGroupUuids", preflight_groups->first},
+                      {"adminGroupUuids", preflight_groups->second},
+                      {"enableAdminGroupsByDefault", true},
+                      {"iconSet", nullptr}});
+    }
     return json_ok({{"mandatoryGroupUuids", Json::array()},
                     {"adminGroupUuids", admins},
                     {"enableAdminGroupsByDefault", !admins.empty()},
@@ -363,9 +420,15 @@ void AccountStore::Impl::install() {
   on(R::CreateVault, "POST", "/api/v2/vault", [this](const SignedRequest& r) {
     const Json body = Json::parse(r.plaintext, nullptr, false);
     if (!body.is_object() || !body.contains("uuid") || !body.contains("encAttrs")) return bad_request();
+    const KeysetsFixture& keysets = made_keysets();
     std::lock_guard lock(mu);
     if (find_vault(body["uuid"].get<std::string>())) return conflict();
     StoredVault v;
+    if (vault_checks) {
+      auto checked = check_vault_creation(r.plaintext, wrapping_keys(keysets));
+      if (auto* refusal = std::get_if<VaultRefusal>(&checked)) return refused(*refusal);
+      v.combined_access_json = std::get<std::string>(checked);
+    }
     v.uuid = body["uuid"].get<std::string>();
     v.type = body.value("type", "U");
     v.created_offset = v.updated_offset = 0;
@@ -377,10 +440,16 @@ void AccountStore::Impl::install() {
   on(R::UpdateVaultAttrs, "PUT", "/api/v3/vault/{vault}/attrs", [this](const SignedRequest& r) {
     const Json body = Json::parse(r.plaintext, nullptr, false);
     if (!body.is_object() || body.value("uuid", "") != r.request.params.at("vault")) return bad_request();
+    const KeysetsFixture& keysets = made_keysets();
     std::lock_guard lock(mu);
     StoredVault* v = find_vault(r.request.params.at("vault"));
     if (!v) return not_found();
     if (body.value("attrVersion", std::int64_t{-1}) != v->attr_version) return conflict();
+    if (vault_checks) {
+      const auto key = stored_vault_key(v->combined_access_json.value_or("null"), wrapping_keys(keysets));
+      if (!key) return refused({"the vault's key is not the store's to open"});
+      if (auto refusal = check_attrs_update(r.plaintext, v->uuid, *key)) return refused(*refusal);
+    }
     v->enc_attrs_json = body["encAttrs"].dump();
     ++v->attr_version;
     return success();
@@ -394,9 +463,16 @@ void AccountStore::Impl::install() {
   on(R::GrantVaultAccess, "PATCH", "/api/v2/vault/{vault}/vaultaccess", [this](const SignedRequest& r) {
     const Json body = Json::parse(r.plaintext, nullptr, false);
     if (!body.is_object() || !body.contains("vaultaccess")) return bad_request();
+    const KeysetsFixture& keysets = made_keysets();
     std::lock_guard lock(mu);
     StoredVault* v = find_vault(r.request.params.at("vault"));
     if (!v) return not_found();
+    if (vault_checks) {
+      const WrappingKeys keys = wrapping_keys(keysets);
+      const auto key = stored_vault_key(v->combined_access_json.value_or("null"), keys);
+      if (!key) return refused({"the vault's key is not the store's to open"});
+      if (auto refusal = check_access_update(r.plaintext, v->uuid, *key, keys)) return refused(*refusal);
+    }
     Json access = Json::parse(v->access_json);
     for (const Json& a : body["vaultaccess"]) access.push_back(a);
     v->access_json = access.dump();
@@ -419,7 +495,8 @@ void AccountStore::Impl::install() {
   on(R::SharePreflight, "GET", "/api/v4/itemshare/preflight/{vault}/{item}", [this](const SignedRequest& r) {
     std::lock_guard lock(mu);
     if (!find_vault(r.request.params.at("vault"))) return not_found();
-    return SignedReply{200, share_policy};
+    auto policy = item_share_policies.find(r.request.params.at("item"));
+    return SignedReply{200, policy == item_share_policies.end() ? share_policy : policy->second};
   });
   on(R::ValidateRecipients, "POST", "/api/v4/itemshare/validate-recipients", [this](const SignedRequest& r) {
     const Json body = Json::parse(r.plaintext, nullptr, false);
@@ -432,15 +509,28 @@ void AccountStore::Impl::install() {
     return json_ok({{"rejectedRecipients", rejected}});
   });
   on(R::CreateShare, "POST", "/api/v4/itemshare", [this](const SignedRequest& r) {
-    const Json body = Json::parse(r.plaintext, nullptr, false);
-    if (!body.is_object() || !body.contains("uuid") || !body.contains("token")) return bad_request();
-    return json_ok({{"url", server.origin() + "/s/" + body["uuid"].get<std::string>() + "#" +
-                                body["token"].get<std::string>()}});
+    std::lock_guard lock(mu);
+    auto opened = open_share_creation(r.plaintext, [this](const std::string& vault) -> std::optional<VaultKeyFixture> {
+      auto key = vault_keys.find(vault);
+      if (key == vault_keys.end() || !find_vault(vault)) return std::nullopt;
+      return key->second;
+    });
+    if (auto* refusal = std::get_if<ShareRefusal>(&opened)) {
+      return SignedReply{400, Json{{"reason", refusal->reason}}.dump(), /*seal=*/false};
+    }
+    shares.push_back(std::get<StoredShare>(std::move(opened)));
+    return json_ok({{"url", server.origin() + "/itemshare/" + shares.back().uuid}});
   });
 }
 
 AccountStore::AccountStore(ProtocolServer& server) : impl_(std::make_unique<Impl>(server)) { impl_->install(); }
-AccountStore::~AccountStore() = default;
+AccountStore::~AccountStore() {
+  // Held calls reply now; calls still being answered finish before the store goes.
+  std::unique_lock lock(impl_->mu);
+  impl_->closing = true;
+  impl_->latch_cv.notify_all();
+  impl_->latch_cv.wait(lock, [&] { return impl_->answering == 0; });
+}
 
 const std::string& AccountStore::account_uuid() const { return impl_->account_uuid; }
 const std::string& AccountStore::user_uuid() const { return impl_->user_uuid; }
@@ -480,21 +570,7 @@ void AccountStore::set_keysets(std::vector<std::string> keyset_records) {
 }
 
 VaultKeyFixture AccountStore::add_sealed_vault(StoredVault vault, const std::string& attrs) {
-  const KeysetFixture& keyset = impl_->made_keysets().keysets.at(1);
-  VaultKeyFixture key = VaultKeyFixture::create();
-  vault.enc_attrs_json = key.seal(attrs);
-  vault.combined_access_json = Json{{"vaultUuid", vault.uuid},
-                                    {"accessorType", "user"},
-                                    {"accessorUuid", impl_->user_uuid},
-                                    {"accessVersion", 1},
-                                    {"acl", 3},
-                                    {"leaseTimeout", 0},
-                                    {"vaultKeySN", 1},
-                                    {"encVaultKey", Json::parse(key.wrapped_to(keyset))},
-                                    {"encryptedBy", keyset.uuid}}
-                                   .dump();
-  add_vault(std::move(vault));
-  return key;
+  return add_sealed_vault(std::move(vault), attrs, SealedVaultOptions{});
 }
 
 void AccountStore::set_share_policy(std::string policy_json) {
@@ -510,6 +586,11 @@ void AccountStore::set_rejected_recipients(std::vector<std::string> recipient_re
 void AccountStore::set_fault(StoreRoute route, std::size_t call, StoreFault fault) {
   std::lock_guard lock(impl_->mu);
   impl_->faults[{route, call}] = fault;
+}
+
+void AccountStore::set_patch_script(PatchScript script) {
+  std::lock_guard lock(impl_->mu);
+  impl_->patch_script = std::move(script);
 }
 
 std::optional<StoredVault> AccountStore::vault(const std::string& uuid) const {
@@ -540,6 +621,126 @@ std::vector<StoreCall> AccountStore::calls(StoreRoute route) const {
 void AccountStore::clear_calls() {
   std::lock_guard lock(impl_->mu);
   impl_->calls.clear();
+}
+
+VaultKeyFixture AccountStore::add_sealed_vault(StoredVault vault, const std::string& attrs,
+                                               const SealedVaultOptions& options) {
+  const KeysetFixture& keyset = impl_->made_keysets().keysets.at(1);
+  VaultKeyFixture key = VaultKeyFixture::create();
+  if (vault.enc_attrs_json.empty()) vault.enc_attrs_json = key.seal(attrs);
+  Json enc_vault_key = Json::parse(key.wrapped_to(keyset));
+  if (options.unwrappable_key) enc_vault_key["data"] = base64url_encode(random_bytes(256));
+  vault.combined_access_json.reset();
+  if (options.combined_access) {
+    vault.combined_access_json = Json{{"vaultUuid", vault.uuid},
+                                      {"accessorType", "user"},
+                                      {"accessorUuid", impl_->user_uuid},
+                                      {"accessVersion", 1},
+                                      {"acl", 3},
+                                      {"leaseTimeout", 0},
+                                      {"vaultKeySN", 1},
+                                      {"encVaultKey", enc_vault_key},
+                                      {"encryptedBy", keyset.uuid}}
+                                     .dump();
+  }
+  {
+    std::lock_guard lock(impl_->mu);
+    impl_->vault_keys.insert_or_assign(vault.uuid, key);
+  }
+  add_vault(std::move(vault));
+  return key;
+}
+
+std::optional<std::string> AccountStore::add_sealed_item(const std::string& vault_uuid, const SealedItem& item) {
+  std::optional<VaultKeyFixture> key;
+  {
+    std::lock_guard lock(impl_->mu);
+    auto it = impl_->vault_keys.find(vault_uuid);
+    if (it == impl_->vault_keys.end() || !impl_->find_vault(vault_uuid)) return std::nullopt;
+    key = it->second;
+  }
+  std::string record = sealed_item_record(*key, item);
+  add_item_entry(vault_uuid, item.uuid, record);
+  return record;
+}
+
+void AccountStore::add_item_entry(const std::string& vault_uuid, const std::string& item_id, std::string json_text) {
+  std::lock_guard lock(impl_->mu);
+  StoredVault* v = impl_->find_vault(vault_uuid);
+  if (v) v->items.emplace_back(item_id, std::move(json_text));
+}
+
+std::size_t AccountStore::request_count(StoreRoute route) const {
+  std::lock_guard lock(impl_->mu);
+  auto it = impl_->call_counts.find(route);
+  return it == impl_->call_counts.end() ? 0 : it->second;
+}
+
+bool AccountStore::wait_for_latched(StoreRoute route, std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(impl_->mu);
+  return impl_->latch_cv.wait_for(lock, timeout, [&] { return impl_->held[route] >= count; });
+}
+
+void AccountStore::release_latched(StoreRoute route) {
+  {
+    std::lock_guard lock(impl_->mu);
+    impl_->released_through[route] = impl_->call_counts[route];
+  }
+  impl_->latch_cv.notify_all();
+}
+
+void AccountStore::release_all_latched() {
+  {
+    std::lock_guard lock(impl_->mu);
+    for (const auto& [route, count] : impl_->call_counts) impl_->released_through[route] = count;
+  }
+  impl_->latch_cv.notify_all();
+}
+
+void AccountStore::set_download_mode(DownloadMode mode) {
+  std::lock_guard lock(impl_->mu);
+  impl_->download_mode = mode;
+}
+
+std::optional<StoredFile> AccountStore::file_record(const std::string& file_id) const {
+  std::lock_guard lock(impl_->mu);
+  auto it = impl_->files.find(file_id);
+  return it == impl_->files.end() ? std::nullopt : std::optional<StoredFile>(it->second);
+}
+
+void AccountStore::set_item_share_policy(const std::string& item_uuid, std::string policy_json) {
+  std::lock_guard lock(impl_->mu);
+  impl_->item_share_policies[item_uuid] = std::move(policy_json);
+}
+
+std::vector<StoredShare> AccountStore::shares() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->shares;
+}
+
+std::string AccountStore::add_group_with_key(StoredGroup group) {
+  auto key = std::make_shared<const RsaKeyPairFixture>(group.uuid + "-ks");
+  group.pub_key_json = key->public_jwk();
+  std::lock_guard lock(impl_->mu);
+  impl_->group_keys.insert_or_assign(group.uuid, key);
+  impl_->groups.push_back(std::move(group));
+  return key->public_jwk();
+}
+
+void AccountStore::set_creation_preflight(std::vector<std::string> mandatory_groups,
+                                          std::vector<std::string> admin_groups) {
+  std::lock_guard lock(impl_->mu);
+  impl_->preflight_groups.emplace(std::move(mandatory_groups), std::move(admin_groups));
+}
+
+void AccountStore::set_vault_checks(bool on) {
+  std::lock_guard lock(impl_->mu);
+  impl_->vault_checks = on;
+}
+
+void AccountStore::set_success_value(int value) {
+  std::lock_guard lock(impl_->mu);
+  impl_->success_value = value;
 }
 
 }  // namespace tev_test_server

@@ -1,11 +1,19 @@
 #include "testing/test-server/fixtures.h"
 
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
 #include "testing/test-server/account_store.h"
+#include "testing/test-server/store_demo.h"
 
 namespace tev_test_server {
 
 struct InstalledFixtures::State {
   std::unique_ptr<AccountStore> store;
+  std::optional<DemoAccount> demo;  // the ids of the demo and bulk accounts
+  bool demo_added = false;
+  bool bulk = false;
 };
 
 namespace {
@@ -26,9 +34,31 @@ void apply_accounts(ProtocolServer& server, InstalledFixtures::State& state) {
   state.store->add_sealed_vault({.uuid = "shared-vault"}, R"({"name":"Shared","desc":"","type":"U"})");
 }
 
+// The demo account, in the one account store.
+void apply_demo(ProtocolServer& server, InstalledFixtures::State& state) {
+  if (state.demo_added) return;
+  state.demo_added = true;
+  apply_accounts(server, state);
+  DemoAccount demo = add_demo_account(*state.store);
+  if (!state.demo) state.demo.emplace();
+  state.demo->vaults.merge(demo.vaults);
+  state.demo->items.merge(demo.items);
+}
+
+// Ten vaults of 120 items each, in the same store.
+void apply_bulk(ProtocolServer& server, InstalledFixtures::State& state) {
+  if (state.bulk) return;
+  state.bulk = true;
+  apply_accounts(server, state);
+  if (!state.demo) state.demo.emplace();
+  add_bulk_account(*state.store, *state.demo);
+}
+
 constexpr Fixture kFixtures[] = {
     {"signin", apply_signin},
     {"accounts", apply_accounts},
+    {"demo", apply_demo},
+    {"bulk", apply_bulk},
 };
 
 }  // namespace
@@ -48,6 +78,15 @@ bool InstalledFixtures::apply(const std::string& name, ProtocolServer& server) {
     }
   }
   return false;
+}
+
+std::vector<std::pair<std::string, std::string>> InstalledFixtures::start_line_members() const {
+  std::vector<std::pair<std::string, std::string>> members;
+  if (state_->demo) {
+    members.emplace_back("vaults", nlohmann::ordered_json(state_->demo->vaults).dump());
+    members.emplace_back("items", nlohmann::ordered_json(state_->demo->items).dump());
+  }
+  return members;
 }
 
 std::vector<std::string> fixture_names() {

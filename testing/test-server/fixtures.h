@@ -2,12 +2,14 @@
 // routes and data to a protocol server. "signin" (the account, the sign-in and
 // the signed echo) is always present; "accounts" adds the account store (the
 // vault, item, file, keyset, group, account and share routes over the
-// server's sessions) with one vault sealed to the account's keysets.
+// server's sessions) with one vault sealed to the account's keysets; "demo"
+// adds the demo account (store_demo.h) to that same store.
 #ifndef TEV_TESTING_TEST_SERVER_FIXTURES_H_
 #define TEV_TESTING_TEST_SERVER_FIXTURES_H_
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/test-server/protocol_server.h"
@@ -29,6 +31,10 @@ class InstalledFixtures {
 
   // False when no fixture has that name.
   bool apply(const std::string& name, ProtocolServer& server);
+
+  // Members the applied fixtures add to the program's start line: names and
+  // JSON texts ("vaults" and "items" of the demo account).
+  std::vector<std::pair<std::string, std::string>> start_line_members() const;
 
   struct State;  // defined where the fixtures are
 

@@ -82,6 +82,27 @@ std::string RsaKeyPairFixture::wrap(const std::string& plaintext) const {
   return Json{{"kid", kid_}, {"enc", "RSA-OAEP-256"}, {"cty", "b5+jwk+json"}, {"data", base64url_encode(out)}}.dump();
 }
 
+std::optional<std::string> RsaKeyPairFixture::unwrap(const std::string& envelope_json) const {
+  const Json envelope = Json::parse(envelope_json, nullptr, /*allow_exceptions=*/false);
+  if (!envelope.is_object() || envelope.value("kid", Json()) != kid_) return std::nullopt;
+  const Json enc = envelope.value("enc", Json());
+  const EVP_MD* md = enc == "RSA-OAEP-256" ? EVP_sha256() : enc == "RSA-OAEP" ? EVP_sha1() : nullptr;
+  const Json data = envelope.value("data", Json());
+  const std::optional<Bytes> in = data.is_string() ? base64url_decode(data.get<std::string>()) : std::nullopt;
+  if (md == nullptr || !in) return std::nullopt;
+  std::unique_ptr<EVP_PKEY_CTX, CtxDeleter> ctx(EVP_PKEY_CTX_new(key_->pkey.get(), nullptr));
+  if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) != 1 ||
+      EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_OAEP_PADDING) != 1 ||
+      EVP_PKEY_CTX_set_rsa_oaep_md(ctx.get(), md) != 1 || EVP_PKEY_CTX_set_rsa_mgf1_md(ctx.get(), md) != 1)
+    return std::nullopt;
+  std::size_t length = 0;
+  if (EVP_PKEY_decrypt(ctx.get(), nullptr, &length, in->data(), in->size()) != 1) return std::nullopt;
+  Bytes out(length);
+  if (EVP_PKEY_decrypt(ctx.get(), out.data(), &length, in->data(), in->size()) != 1) return std::nullopt;
+  out.resize(length);
+  return to_text(out);
+}
+
 std::string symmetric_jwk(const std::string& kid, const Bytes& key) {
   return Json{{"kty", "oct"},  {"kid", kid},  {"alg", "A256GCM"}, {"k", base64url_encode(key)},
               {"ext", true}, {"key_ops", {"encrypt", "decrypt"}}}

@@ -7,6 +7,7 @@
 #define TEV_TESTING_TEST_SERVER_KEYSET_FIXTURE_H_
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ class RsaKeyPairFixture {
   const std::string& private_jwk() const { return private_jwk_; }
   // {"kid":<kid>,"enc":"RSA-OAEP-256","data":...}: the plaintext wrapped to this key.
   std::string wrap(const std::string& plaintext) const;
+  // The plaintext of an envelope {"kid":<kid>,"enc":"RSA-OAEP" (SHA-1) or
+  // "RSA-OAEP-256","data":...} wrapped to this key; none when it is another
+  // key's, malformed or does not open.
+  std::optional<std::string> unwrap(const std::string& envelope_json) const;
 
  private:
   struct Key;

@@ -42,7 +42,12 @@ bool is_utf8(const std::string& text) {
 std::string request_log_entry(const RecordedRequest& r) {
   nlohmann::ordered_json j;
   j["method"] = r.method;
-  j["target"] = is_utf8(r.target) ? r.target : base64_encode(to_bytes(r.target), true);
+  const std::string target = is_utf8(r.target) ? r.target : base64_encode(to_bytes(r.target), true);
+  j["target"] = target;
+  // The target split at its first "?": the path, and the query ("" without one).
+  const auto question = target.find('?');
+  j["path"] = target.substr(0, question);
+  j["query"] = question == std::string::npos ? std::string() : target.substr(question + 1);
   auto headers = nlohmann::ordered_json::array();
   for (const auto& [name, value] : r.headers)
     headers.push_back({name, is_utf8(value) ? value : base64_encode(to_bytes(value), true)});

@@ -1,5 +1,6 @@
 // The request log of the tev-test-server program: one JSON object per request,
-// {"method","target","headers":[[name,value]...],"body"}, with "bodyBase64"
+// {"method","target","path","query","headers":[[name,value]...],"body"}
+// ("path" is the target before its first "?", "query" what follows it, "" without one), with "bodyBase64"
 // (standard, padded) in place of "body" when the body is not UTF-8. Kept in
 // memory for GET /test/requests and appended, a line each, to a file.
 #ifndef TEV_TESTING_TEST_SERVER_REQUEST_LOG_H_

@@ -5,10 +5,13 @@
 //                   [--device-status S[,S...]] [--require-throttle-token]
 //                   [--fixture NAME]...
 //
-// Fixtures: "signin" (always present) and "accounts" (the account store's
-// vault, item, file, keyset, group, account and share routes).
+// Fixtures: "signin" (always present), "accounts" (the account store's
+// vault, item, file, keyset, group, account and share routes) and "demo" (the
+// demo account in that store: store_demo.h) and "bulk" (ten vaults of 120
+// items in that store).
 // Prints one JSON line {"origin","caFile","serviceAccountToken","userUuid",
-// "requestLog"} on standard output, then serves until standard input closes
+// "requestLog"} on standard output, with "demo" or "bulk" also "vaults" {title: id} and
+// "items" {"<vault>/<item>": id}, then serves until standard input closes
 // or SIGTERM/SIGINT arrives. A device status "absent" leaves the status out of
 // that lookup reply. Besides the protocol routes it serves, unlogged:
 //   GET  /test/requests          the request log as one JSON array
@@ -179,6 +182,7 @@ int run(int argc, char** argv) {
   start["serviceAccountToken"] = server.service_account_token();
   start["userUuid"] = server.account().user_uuid;
   start["requestLog"] = log_file;
+  for (const auto& [name, json] : fixtures.start_line_members()) start[name] = nlohmann::ordered_json::parse(json);
   std::cout << start.dump() << std::endl;
 
   serve_until_done(signal_fd);

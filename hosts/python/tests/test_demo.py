@@ -94,10 +94,14 @@ class DemoScriptTest(unittest.TestCase):
             self.assertIn("sent:     " + text, run.stdout)
         self.assertEqual(run.stdout.count("received: ") + run.stdout.count("error:    "), len(demo.INVOCATIONS))
 
-    def test_signs_in_to_the_test_server_and_releases_the_client(self):
+    def test_signs_in_resolves_the_demo_secret_and_releases_the_client(self):
         run = self.run_demo(library_path(), os.environ["TEV_TEST_SERVER"])
         self.assertEqual(run.returncode, 0, run.stderr + run.stdout)
-        self.assertRegex(run.stdout, r"\nsigned in to https://localhost:\d+ as client 0\nreleased client 0\n")
+        self.assertRegex(run.stdout, r"\nsigned in to https://localhost:\d+ as client 0\n")
+        sent = json.dumps({"invocation": {"clientId": 0, "parameters": {
+            "name": "SecretsResolve", "parameters": {"secret_reference": demo.GOOD_REFERENCE}}}})
+        self.assertIn("sent:     " + sent + "\n" + 'received: "p\\"a\\\\ss\\nword"\n', run.stdout)
+        self.assertIn("\nreleased client 0\n", run.stdout)
 
     def test_a_library_that_cannot_be_loaded_exits_non_zero(self):
         run = self.run_demo(os.path.join(os.path.dirname(DEMO), "no-such-library.so"))

@@ -3,6 +3,9 @@
 #include <utility>
 #include <variant>
 
+#include "sdk/tev-sdk-core/client.h"
+#include "sdk/tev-sdk-core/handlers/result_writers.h"
+#include "sdk/tev-sdk-core/handlers/secrets.h"
 #include "sdk/tev-sdk-core/handlers/unauthenticated.h"
 
 namespace tev_sdk_core::invocations {
@@ -17,6 +20,23 @@ tev_async::Task<Outcome> handle_unauthenticated_invocation(UnauthenticatedInvoca
   return std::visit([](auto&& parameters) { return handle(std::move(parameters)); }, std::move(invocation.operation));
 }
 
+// Each handler's frame owns its client share and its parameters: both are
+// released when the task ends, however it ends (a destroyed task included).
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::SecretsResolve parameters) {
+  auto value = co_await handlers::secrets::resolve(*client, std::move(parameters.secret_reference));
+  if (!value.has_value()) co_return tev::Err(std::move(value).error());
+  co_return handlers::write_json_string(value->view(),
+                                        handlers::serialization_failure_text<operations::SecretsResolve>());
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::SecretsResolveAll parameters) {
+  auto response = co_await handlers::secrets::resolve_all(*client, std::move(parameters.secret_references));
+  if (!response.has_value()) co_return tev::Err(std::move(response).error());
+  co_return handlers::write_record(response.value(),
+                                   handlers::serialization_failure_text<operations::SecretsResolveAll>());
+}
+
 // Operations whose handler has not been written yet: each answers the
 // Internal error naming it. A handler that is written replaces its line here.
 #define TEV_HANDLER_NOT_AVAILABLE(Operation)                                               \
@@ -24,8 +44,6 @@ tev_async::Task<Outcome> handle_unauthenticated_invocation(UnauthenticatedInvoca
     co_return tev::Err(Error::internal("the handler of " #Operation " is not available")); \
   }
 
-TEV_HANDLER_NOT_AVAILABLE(SecretsResolve)
-TEV_HANDLER_NOT_AVAILABLE(SecretsResolveAll)
 TEV_HANDLER_NOT_AVAILABLE(ItemsGet)
 TEV_HANDLER_NOT_AVAILABLE(ItemsGetAll)
 TEV_HANDLER_NOT_AVAILABLE(ItemsCreate)

@@ -36,10 +36,17 @@ void expect_not_available(const Outcome& outcome, std::string_view name) {
   EXPECT_EQ(outcome.error().detail(), "the handler of " + std::string(name) + " is not available");
 }
 
+// The operations whose handlers are written are tested with their handlers.
+bool handler_written(const AuthenticatedInvocation& invocation) {
+  return std::holds_alternative<operations::SecretsResolve>(invocation.operation) ||
+         std::holds_alternative<operations::SecretsResolveAll>(invocation.operation);
+}
+
 TEST(Dispatch, EachOperationOnAClientReachesItsOwnHandler) {
   auto owner = std::make_shared<int>(0);
   for (auto& operation : every_operation<AuthenticatedInvocation::Operation>()) {
     AuthenticatedInvocation invocation{std::move(operation)};
+    if (handler_written(invocation)) continue;
     const std::string name(invocation.name());
     expect_not_available(run_to_end(handle_authenticated_invocation(client_share(owner), std::move(invocation))), name);
   }

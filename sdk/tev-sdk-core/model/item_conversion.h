@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/tev-async/task.h"
@@ -28,6 +29,21 @@ class FileUploader {
   virtual ~FileUploader() = default;
   virtual tev_async::Task<UploadResult> upload_file(std::string name, std::vector<std::uint8_t> content) = 0;
 };
+
+using CreatedItem = std::pair<Item, std::vector<tev_model_item::DocumentAttributes>>;
+
+// A new host record from creation parameters: a fresh id (Internal "failed to
+// generate item uuid" without randomness), the parameters repaired and
+// validated (InvalidConfiguration, nothing uploaded), then every file and
+// the document uploaded one at a time in that order, their contents moved
+// into the uploads. Gives the item (version 0, both times read from the
+// clock one after the other) and the attributes of every upload in upload
+// order. A failed upload ends it: the rate-limit kind as RateLimitExceeded,
+// session expiry as DesktopSessionExpired, others as ItemApi; attributes
+// that do not convert as Internal with the conversion's text. Files already
+// uploaded stay on the server, also when the task is dropped. `uploader`
+// must outlive the task.
+tev_async::Task<tev::Result<CreatedItem, Error>> from_create_params(ItemCreateParams params, FileUploader& uploader);
 
 // A copy of the first uploaded attributes with the same document id (by
 // text), unencrypted size and file name as `file`; else Internal "the

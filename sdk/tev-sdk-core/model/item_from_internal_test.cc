@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/tev-model-item/testing/json_text.h"
 #include "sdk/tev-sdk-core/model/item_conversion.h"
 #include "sdk/tev-sdk-core/model/model_test_util.h"
 
@@ -61,6 +62,24 @@ TEST(FromInternal, LoginItemShowsTheTwoBuiltInsFirstAndWebsites) {
             R"("websites":[{"url":"https://a.example","label":"a","autofillBehavior":"Never"}],"version":2,)"
             R"("files":[],"document":null,"createdAt":"1970-01-01T00:00:00Z","updatedAt":"1970-01-01T00:00:00Z"})");
   EXPECT_TRUE(item_has_unsupported_fields(item));
+}
+
+TEST(FromInternal, TheLegacySingleUrlIsAWebsiteOnlyWithoutUrlEntries) {
+  const auto load = [](const char* overview) {
+    tev_model_item::Item item = stored(tev_vq_schema::categories::CategoryKind::Login);
+    item.overview =
+        tev_model_item::ItemOverview::from_raw_parts(item.metadata.id, tev_model_item::testing::shared(overview));
+    auto converted = from_internal(item, kVault);
+    EXPECT_TRUE(converted.has_value());
+    std::string websites;
+    for (const Website& site : converted.value().websites) websites += written(site);
+    return websites;
+  };
+  EXPECT_EQ(load(R"({"title":"T","url":"https://legacy.example"})"),
+            R"({"url":"https://legacy.example","label":"","autofillBehavior":"AnywhereOnWebsite"})");
+  EXPECT_EQ(load(R"({"title":"T","url":"https://legacy.example","URLs":[{"u":"https://new.example","l":"n","m":"host"}]})"),
+            R"({"url":"https://new.example","label":"n","autofillBehavior":"ExactDomain"})");
+  EXPECT_EQ(load(R"({"title":"T","url":""})"), "");
 }
 
 TEST(FromInternal, PasswordWithoutPasswordAndNoteWithUrls) {
@@ -169,8 +188,16 @@ TEST(FromInternal, InverseOfIntoInternal) {
   document.fields = {field("t", "s", ItemFieldType::Text, "v")};
   document.files = {ItemFile{FileAttributes{"f.bin", tev_uuid::Uuid<tev_uuid::File>("id1"), 3}, "s", "f1"}};
   document.document = FileAttributes{"f.bin", tev_uuid::Uuid<tev_uuid::File>("id2"), 5};
+  Item password = base(ItemCategory::Password);
+  password.fields = {field("password", std::nullopt, ItemFieldType::Concealed, "correct horse"),
+                     field("c", "", ItemFieldType::Concealed, "hidden")};
+  password.sections = {ItemSection{"", ""}};
+  password.websites = {Website{"u4", "l4", item_website::AutofillBehavior::ExactDomain}};
+  Item note = base(ItemCategory::SecureNote);
+  note.notes = "first line\nsecond";
+  note.tags = {"z"};
   const std::vector<tev_model_item::DocumentAttributes> uploads = {attributes("id1", 3), attributes("id2", 5)};
-  for (const Item& x : {login, document}) {
+  for (const Item& x : {login, document, password, note}) {
     const auto stored_item = into_internal(x, uploads);
     ASSERT_TRUE(stored_item.has_value()) << stored_item.error().display();
     const auto shown = from_internal(stored_item.value(), kVault);

@@ -65,7 +65,7 @@ ResolveReferenceError ResolveReferenceError::from_internal(tev_sdk_secret_refere
 
 void write_json(tev_json::Writer& w, const ResolvedReference& resolved) {
   w.begin_object();
-  w.field("secret", resolved.secret);
+  w.field("secret", resolved.secret.view());
   w.field("itemId", resolved.item_id);
   w.field("vaultId", resolved.vault_id);
   w.end_object();

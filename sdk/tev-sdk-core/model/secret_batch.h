@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "foundation/tev-base/secret.h"
 #include "foundation/tev-json/json_writer.h"
 #include "foundation/tev-uuid/uuid.h"
 #include "sdk/tev-sdk-core/model/response.h"
@@ -14,8 +15,9 @@
 
 namespace tev_sdk_core::model::secret_batch {
 
+// Move-only: the value stays in a wiping buffer until it is written.
 struct ResolvedReference {
-  std::string secret;                          // "secret"
+  tev::SecretString secret;                    // "secret"
   tev_uuid::Uuid<tev_uuid::Item> item_id;      // "itemId"
   tev_uuid::Uuid<tev_uuid::Vault> vault_id;    // "vaultId"
   friend bool operator==(const ResolvedReference&, const ResolvedReference&) = default;

@@ -55,7 +55,7 @@ TEST(ResolveAllResponse, ElementsKeyedByReference) {
   EXPECT_EQ(written(ResolveAllResponse{}), R"({"individualResponses":{}})");
   ResolveAllResponse r;
   r.individual_responses.insert_or_assign(
-      "tev://v/i/f", ResolveElement::success(ResolvedReference{"s3cr\"t", tev_uuid::Uuid<tev_uuid::Item>("item1"),
+      "tev://v/i/f", ResolveElement::success(ResolvedReference{tev::SecretString("s3cr\"t"), tev_uuid::Uuid<tev_uuid::Item>("item1"),
                                                                tev_uuid::Uuid<tev_uuid::Vault>("vault1")}));
   EXPECT_EQ(written(r),
             R"({"individualResponses":{"tev://v/i/f":{"content":{"secret":"s3cr\"t","itemId":"item1",)"

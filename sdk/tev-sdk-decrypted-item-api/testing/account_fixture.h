@@ -46,6 +46,23 @@ inline const Account& account() {
   return *a;
 }
 
+// A vault record of the given type; with its combined access holding
+// `enc_vault_key` unless `with_access` is false.
+inline std::string vault_reply(std::string_view id, std::string_view type, const std::string& enc_vault_key,
+                               bool with_access = true) {
+  std::string out = R"({"uuid":")" + std::string(id) + R"(","type":")" + std::string(type) +
+                    R"(","createdAt":"2024-01-02T03:04:05Z","updatedAt":"2024-01-02T03:04:05+02:00",)"
+                    R"("attrVersion":1,"contentVersion":4,"encAttrs":{"cty":"b5+jwk+json","kid":"x","enc":"A256GCM"},)"
+                    R"("activeItemCount":2,"clientAccess":0)";
+  if (with_access) {
+    out += R"(,"combinedAccess":{"vaultUuid":")" + std::string(id) +
+           R"(","accessorType":"user","accessorUuid":"u1","accessVersion":1,"acl":1,"leaseTimeout":0,)"
+           R"("vaultKeySN":1,"encVaultKey":)" +
+           enc_vault_key + R"(,"encryptedBy":"ksA"})";
+  }
+  return out + "}";
+}
+
 }  // namespace tev_sdk_decrypted_item_api::testing
 
 #endif  // TEV_SDK_TEV_SDK_DECRYPTED_ITEM_API_TESTING_ACCOUNT_FIXTURE_H_

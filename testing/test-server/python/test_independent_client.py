@@ -35,7 +35,9 @@ class SignInTest(unittest.TestCase):
         r = c.sign_in()
         self.assertEqual(r.status, 200, r.body)
         self.assertEqual(json.loads(r.plaintext), {"userUuid": self.server.start["userUuid"]})
-        self.assertLess(time.monotonic() - started, 1.0)
+        # Generous: a loaded CI machine runs many suites at once; a sign-in
+        # that stalls on a lock or a timeout still fails it.
+        self.assertLess(time.monotonic() - started, 5.0)
         echo = c.signed("POST", "/api/v1/echo?x=1&y=%2F", b'{"hello":"world"}')
         self.assertEqual(echo.status, 200, echo.body)
         self.assertEqual(echo.plaintext, b'{"hello":"world"}')

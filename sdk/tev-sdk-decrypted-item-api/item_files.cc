@@ -1,0 +1,77 @@
+#include "sdk/tev-sdk-decrypted-item-api/item_files.h"
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "crypto/tev-crypto-item-keys/item_keys.h"
+#include "sdk/tev-sdk-decrypted-item-api/decrypted_item_client.h"
+#include "sdk/tev-sdk-vq-client/routes/file_api.h"
+
+namespace tev_sdk_decrypted_item_api {
+
+namespace internal {
+
+tev::Result<void, Error> check_upload_length(std::uint64_t length) {
+  if (length > std::numeric_limits<std::uint32_t>::max()) {
+    return tev::Err(Error::internal("file content size conversion failed"));
+  }
+  if (length > kMaxFileSize) return tev::Err(Error::file_too_large());
+  return {};
+}
+
+}  // namespace internal
+
+tev_async::Task<tev::Result<tev_model_item::DocumentAttributes, Error>> DecryptedItemClient::upload_file(
+    std::string file_name, tev::SecretBytes content) {
+  TEV_CO_TRY(internal::check_upload_length(content.size()));
+  if (file_name.empty()) co_return tev::Err(Error::file_without_name());
+
+  auto encrypted = tev_model_item::DocumentAttributes::encrypt_new_document(file_name, std::move(content));
+  if (!encrypted.has_value()) co_return tev::Err(Error::internal_error("encrypting file", encrypted.error()));
+  tev_model_item::NewDocument document = std::move(encrypted).value();
+
+  // The request holds its own copy of the bytes; ours goes before it is
+  // sent, so that at most two copies of the file are alive at once.
+  tev_sdk_vq_client::RequestBuilder request = tev_sdk_vq_client::routes::upload_file_request(document.encrypted.span());
+  document.encrypted.clear_and_release();
+  auto uploaded = co_await client_->request<tev_vq_types::vault::file::FileKeyResponse>(std::move(request));
+  if (!uploaded.has_value()) {
+    co_return tev::Err(Error::from_vq_client_error(std::move(uploaded).error(), OperationContext::File));
+  }
+  tev_vq_types::vault::file::FileKeyResponse reply = std::move(uploaded).value();
+  document.attributes.document_id = std::move(reply.file_id);
+
+  auto signing_key = tev_crypto_item_keys::ItemDocumentSigningKey::from_jwk(std::move(reply.signing_key));
+  if (!signing_key.has_value()) {
+    co_return tev::Err(Error::internal_error("can't convert to signing key", signing_key.error()));
+  }
+  document.attributes.signing_key.emplace(std::move(signing_key).value());
+  co_return std::move(document.attributes);
+}
+
+tev_async::Task<tev::Result<tev::SecretBytes, Error>> DecryptedItemClient::get_file_content(
+    const tev_model_item::DocumentAttributes& attributes, VaultUuid vault_id, tev_uuid::Uuid<tev_uuid::Item> item_id) {
+  if (attributes.unencrypted_size > kMaxFileSize) co_return tev::Err(Error::file_too_large());
+  if (!attributes.document_id.has_value()) co_return tev::Err(Error::internal("file uuid not found"));
+
+  namespace routes = tev_sdk_vq_client::routes;
+  // Two statements, not one conditional expression: g++ 12 destroys a
+  // co_await result inside ?: twice.
+  tev_async::Task<tev::Result<tev::SecretBytes, tev_sdk_vq_client::Error>> request =
+      attributes.signing_key.has_value() ? routes::get_item_file(*client_, vault_id, item_id, *attributes.document_id)
+                                         : routes::get_file(*client_, *attributes.document_id);
+  auto downloaded = co_await std::move(request);
+  if (!downloaded.has_value()) {
+    co_return tev::Err(Error::from_vq_client_error(std::move(downloaded).error(), OperationContext::File));
+  }
+
+  auto decrypted = attributes.decrypt(std::move(downloaded).value());
+  if (!decrypted.has_value()) co_return tev::Err(Error::internal_error("error decrypting file", decrypted.error()));
+  std::optional<tev::SecretBytes> content = std::move(decrypted).value();
+  if (!content.has_value()) co_return tev::Err(Error::internal("missing file encryption key"));
+  co_return std::move(*content);
+}
+
+}  // namespace tev_sdk_decrypted_item_api

@@ -1,0 +1,159 @@
+#include "sdk/tev-sdk-decrypted-item-api/item_updates.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "vq/tev-vq-patch-item-failure-reason/patch_item_failed_reason.h"
+
+namespace tev_sdk_decrypted_item_api {
+namespace {
+
+using tev_model_item::Item;
+using tev_model_item::LoginField;
+using tev_model_item::Section;
+using tev_model_item::SectionField;
+using tev_model_item::SectionFieldValue;
+using tev_vq_types::vault::item::PatchVaultItemsResponse;
+
+// The reason the reply gives for the item, if it refused it.
+const tev_vq_patch_item_failure_reason::PatchItemFailedReason* refusal(const tev_uuid::Uuid<tev_uuid::Item>& item_id,
+                                                                       const PatchVaultItemsResponse& reply) {
+  if (!reply.failed_items.has_value()) return nullptr;
+  auto found = reply.failed_items->find(item_id);
+  return found == reply.failed_items->end() ? nullptr : &found->second;
+}
+
+// The edited value, keeping what the host record cannot carry: the expiry
+// alert of a date or month-year.
+SectionFieldValue edited_value(const SectionFieldValue& stored, SectionFieldValue edited) {
+  if (auto* date = edited.get_if<SectionFieldValue::Date>(); date != nullptr && date->date.has_value()) {
+    const auto* before = stored.get_if<SectionFieldValue::Date>();
+    if (before != nullptr && before->date.has_value()) date->date->alert_at = before->date->alert_at;
+  }
+  if (auto* month = edited.get_if<SectionFieldValue::MonthYear>(); month != nullptr && month->month_year.has_value()) {
+    const auto* before = stored.get_if<SectionFieldValue::MonthYear>();
+    if (before != nullptr && before->month_year.has_value()) month->month_year->alert_at = before->month_year->alert_at;
+  }
+  return edited;
+}
+
+// The edited entries in their order: each that matches a stored entry (the
+// first one not yet taken) is that stored entry with the edit taken over it;
+// the others are the edited entries themselves. Stored entries no edited one
+// matches are dropped.
+template <class T, class Match, class TakeEdit>
+std::vector<T> merge_entries(std::vector<T> edited, std::vector<T> stored, Match&& matches, TakeEdit&& take_edit) {
+  std::vector<bool> taken(stored.size(), false);
+  std::vector<T> out;
+  out.reserve(edited.size());
+  for (T& entry : edited) {
+    std::size_t i = 0;
+    while (i < stored.size() && (taken[i] || !matches(stored[i], entry))) ++i;
+    if (i == stored.size()) {
+      out.push_back(std::move(entry));
+      continue;
+    }
+    taken[i] = true;
+    take_edit(stored[i], std::move(entry));
+    out.push_back(std::move(stored[i]));
+  }
+  return out;
+}
+
+std::vector<SectionField> merged_fields(std::vector<SectionField> edited, std::vector<SectionField> stored) {
+  return merge_entries(
+      std::move(edited), std::move(stored),
+      [](const SectionField& s, const SectionField& e) { return s.id == e.id && s.value.index() == e.value.index(); },
+      [](SectionField& s, SectionField&& e) {
+        s.title = std::move(e.title);
+        s.value = edited_value(s.value, std::move(e.value));
+      });
+}
+
+std::vector<Section> merged_sections(std::vector<Section> edited, std::vector<Section> stored) {
+  return merge_entries(
+      std::move(edited), std::move(stored), [](const Section& s, const Section& e) { return s.name == e.name; },
+      [](Section& s, Section&& e) {
+        s.title = std::move(e.title);
+        s.fields = merged_fields(std::move(e.fields), std::move(s.fields));
+      });
+}
+
+std::vector<LoginField> merged_login_fields(std::vector<LoginField> edited, std::vector<LoginField> stored) {
+  return merge_entries(
+      std::move(edited), std::move(stored), [](const LoginField& s, const LoginField& e) { return s.id == e.id; },
+      [](LoginField& s, LoginField&& e) { s.value = std::move(e.value); });
+}
+
+std::optional<std::string> designated_password(const Item& item) {
+  std::optional<std::string_view> password = item.details.get_designated_password();
+  return password.has_value() ? std::optional<std::string>(std::string(*password)) : std::nullopt;
+}
+
+void copy_password_strength(const Item& edited, Item& stored) {
+  stored.overview.ps = edited.overview.ps;
+  stored.overview.pbe = edited.overview.pbe;
+  stored.overview.pgrng = edited.overview.pgrng;
+}
+
+}  // namespace
+
+PatchItemFailedReason sdk_reason(const tev_vq_patch_item_failure_reason::PatchItemFailedReason& reason) {
+  // Both enumerations list the same reasons in the same order.
+  return static_cast<PatchItemFailedReason>(static_cast<std::uint8_t>(reason.kind()));
+}
+
+tev::Result<std::int64_t, Error> find_item_in_update_response(const tev_uuid::Uuid<tev_uuid::Item>& item_id,
+                                                              const PatchVaultItemsResponse& reply) {
+  if (const auto* reason = refusal(item_id, reply)) return tev::Err(Error::from_patch_failure(*reason));
+  if (!reply.updated_items.has_value()) {
+    return tev::Err(Error::internal("updated items were not found in the server response"));
+  }
+  auto found = reply.updated_items->find(item_id);
+  if (found == reply.updated_items->end()) return tev::Err(Error::internal("item was not found in the server response"));
+  return found->second;
+}
+
+tev::Result<VaultItemUpdates, Error> vault_item_updates_from_response(std::vector<Item> items,
+                                                                      const PatchVaultItemsResponse& reply) {
+  VaultItemUpdates out;
+  out.statuses.reserve(items.size());
+  for (Item& item : items) {
+    if (const auto* reason = refusal(item.metadata.id, reply)) {
+      out.statuses.push_back(ItemUpdateStatus::failed(sdk_reason(*reason)));
+      continue;
+    }
+    auto version = find_item_in_update_response(item.metadata.id, reply);
+    if (!version.has_value()) return tev::Err(std::move(version).error());
+    item.metadata.version = version.value();
+    out.statuses.push_back(ItemUpdateStatus::updated(std::move(item)));
+  }
+  out.content_version = reply.content_version;
+  return out;
+}
+
+void apply_item_updates(Item edited, Item& stored, std::int64_t now) {
+  stored.overview.title = std::move(edited.overview.title);
+  stored.details.sections = merged_sections(std::move(edited.details.sections), std::move(stored.details.sections));
+  stored.metadata.updated_at = now;
+
+  const std::optional<std::string> old_password = designated_password(stored);
+  const std::optional<std::string> new_password = designated_password(edited);
+  if (old_password.has_value() && old_password != new_password) {
+    stored.add_password_history(*old_password, now);
+    copy_password_strength(edited, stored);
+  } else if (!old_password.has_value() && new_password.has_value()) {
+    copy_password_strength(edited, stored);
+  }
+
+  stored.details.login_fields =
+      merged_login_fields(std::move(edited.details.login_fields), std::move(stored.details.login_fields));
+  stored.details.password = std::move(edited.details.password);
+  stored.details.notes = std::move(edited.details.notes);
+  stored.overview.tags = std::move(edited.overview.tags);
+  stored.overview.urls = std::move(edited.overview.urls);
+  stored.details.document = std::move(edited.details.document);
+}
+
+}  // namespace tev_sdk_decrypted_item_api

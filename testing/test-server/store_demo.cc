@@ -1,0 +1,133 @@
+#include "testing/test-server/store_demo.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cassert>
+
+#include "testing/test-server/codec.h"
+#include "testing/test-server/keyset_fixture.h"
+#include "testing/test-server/server_crypto.h"
+#include "testing/test-server/store_items.h"
+
+namespace tev_test_server {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+constexpr const char* kDemoVault = "demovault00000000000000001";
+constexpr const char* kTwinUpper = "twinvault00000000000000001";
+constexpr const char* kTwinLower = "twinvault00000000000000002";
+constexpr const char* kLogin = "demologin00000000000000001";
+constexpr const char* kNotes = "demonotes00000000000000001";
+constexpr const char* kOldLogin = "demooldlogin00000000000001";
+constexpr const char* kReadme = "demoreadme0000000000000001";
+constexpr const char* kReadmeFile = "demofile000000000000000001";
+
+std::string vault_attrs(const std::string& name) {
+  return ordered_json{{"name", name}, {"desc", ""}, {"type", "U"}}.dump();
+}
+
+ordered_json login_field(const std::string& designation, const std::string& type, const std::string& value) {
+  return {{"designation", designation}, {"id", designation}, {"name", designation}, {"type", type}, {"value", value}};
+}
+
+std::string login_details(const std::string& password) {
+  ordered_json details;
+  details["fields"] = ordered_json::array({login_field("username", "T", "demo-user"), login_field("password", "P", password)});
+  details["sections"] = ordered_json::array({ordered_json{
+      {"name", "server"},
+      {"title", "Server"},
+      {"fields", ordered_json::array({
+                     ordered_json{{"t", "host"}, {"n", "host"}, {"k", "string"}, {"v", "db.example.test"}},
+                     ordered_json{{"t", "otp"}, {"n", "TOTP_otp"}, {"k", "concealed"},
+                                  {"v", "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"}},
+                 })},
+  }});
+  return details.dump();
+}
+
+// The file's bytes sealed under a fresh file key, and the item's details
+// naming it.
+std::string sealed_document(AccountStore& store, const std::string& file_id, const std::string& file_name,
+                            const std::string& content) {
+  const Bytes key = random_bytes(32);
+  const Bytes nonce = random_bytes(12);
+  const Bytes sealed = aes_gcm_seal(key, nonce, to_bytes(content));
+  store.add_file(file_id, StoredFile{.bytes = to_text(sealed)});
+  ordered_json attributes{
+      {"fileName", file_name},
+      {"documentId", file_id},
+      {"unencryptedSize", content.size()},
+      {"encryptedSize", sealed.size()},
+      {"integrityHash", base64url_encode(sha256(sealed))},
+      {"nonce", base64url_encode(nonce)},
+      {"encryptionKey", ordered_json::parse(symmetric_jwk("demofilekey000000000000001", key))},
+  };
+  return ordered_json{{"documentAttributes", attributes}}.dump();
+}
+
+void add_item(AccountStore& store, DemoAccount& demo, const std::string& vault_title, const SealedItem& item,
+              const std::string& title) {
+  const auto added = store.add_sealed_item(demo.vaults.at(vault_title), item);
+  assert(added.has_value());
+  (void)added;
+  demo.items[vault_title + "/" + title] = item.uuid;
+}
+
+SealedItem item(const char* uuid, const std::string& title, std::string details, const char* template_uuid) {
+  SealedItem i;
+  i.uuid = uuid;
+  i.overview = ordered_json{{"title", title}}.dump();
+  i.details = std::move(details);
+  i.template_uuid = template_uuid;
+  return i;
+}
+
+// A 26-character id: the prefix, zeros, the number.
+std::string padded_id(const std::string& prefix, int number) {
+  const std::string digits = std::to_string(number);
+  return prefix + std::string(26 - prefix.size() - digits.size(), '0') + digits;
+}
+
+std::string three_digits(int n) {
+  std::string text = std::to_string(n);
+  return std::string(3 - text.size(), '0') + text;
+}
+
+}  // namespace
+
+void add_bulk_account(AccountStore& store, DemoAccount& account) {
+  for (int v = 0; v < 10; ++v) {
+    const std::string title = "Bulk " + std::to_string(v);
+    const std::string vault_id = padded_id("bulkvault", v);
+    store.add_sealed_vault({.uuid = vault_id}, vault_attrs(title));
+    account.vaults[title] = vault_id;
+    for (int i = 0; i < 120; ++i) {
+      const std::string item_title = "Item " + three_digits(i);
+      const std::string id = padded_id("bulk" + std::to_string(v) + "item", i);
+      SealedItem sealed = item("", item_title,
+                               login_details("pw-" + std::to_string(v) + "-" + three_digits(i)), "001");
+      sealed.uuid = id;
+      add_item(store, account, title, sealed, item_title);
+    }
+  }
+}
+
+DemoAccount add_demo_account(AccountStore& store) {
+  DemoAccount demo;
+  for (const auto& [id, title] : {std::pair{kDemoVault, "Demo Vault"}, {kTwinUpper, "Twin"}, {kTwinLower, "twin"}}) {
+    store.add_sealed_vault({.uuid = id}, vault_attrs(title));
+    demo.vaults[title] = id;
+  }
+  add_item(store, demo, "Demo Vault", item(kLogin, "Login", login_details("p\"a\\ss\nword"), "001"), "Login");
+  add_item(store, demo, "Demo Vault", item(kNotes, "Notes", R"({"notesPlain":"demo notes"})", "003"), "Notes");
+  SealedItem old = item(kOldLogin, "Old Login", login_details("old-password"), "001");
+  old.trashed = "Y";
+  add_item(store, demo, "Demo Vault", old, "Old Login");
+  add_item(store, demo, "Demo Vault",
+           item(kReadme, "Readme", sealed_document(store, kReadmeFile, "readme.txt", "hello\n"), "006"), "Readme");
+  return demo;
+}
+
+}  // namespace tev_test_server

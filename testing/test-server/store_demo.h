@@ -1,0 +1,30 @@
+// The demo account of tev-test-server (--fixture demo), added to the account
+// store: vault "Demo Vault" with the items "Login" (username, password and a
+// "Server" section with a host and a one-time password), "Notes", the
+// archived "Old Login" and the Document "Readme" (file "readme.txt"), and
+// the empty vaults "Twin" and "twin". Ids are fixed, 26 characters each.
+#ifndef TEV_TESTING_TEST_SERVER_STORE_DEMO_H_
+#define TEV_TESTING_TEST_SERVER_STORE_DEMO_H_
+
+#include <map>
+#include <string>
+
+#include "testing/test-server/account_store.h"
+
+namespace tev_test_server {
+
+struct DemoAccount {
+  std::map<std::string, std::string> vaults;  // title to id
+  std::map<std::string, std::string> items;   // "<vault title>/<item title>" to id
+};
+
+DemoAccount add_demo_account(AccountStore& store);
+
+// Many items for request counts and timings (--fixture bulk): vaults
+// "Bulk 0" to "Bulk 9", each with the logins "Item 000" to "Item 119"
+// (password "pw-<vault>-<item>", e.g. "pw-3-042"), added to `account`.
+void add_bulk_account(AccountStore& store, DemoAccount& account);
+
+}  // namespace tev_test_server
+
+#endif  // TEV_TESTING_TEST_SERVER_STORE_DEMO_H_
