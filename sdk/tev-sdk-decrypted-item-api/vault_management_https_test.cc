@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -192,6 +193,21 @@ TEST_F(ItemServiceVaultManagement, CreateVaultFailures) {
   }
 }
 
+TEST_F(ItemServiceVaultManagement, CreateVaultWithoutAnActiveKeysetSendsNoGroupRequest) {
+  add_group("g-owners", "O");
+  store().set_creation_preflight({"g-owners"}, {});
+  // The unlock key's keyset listed under an id other than its key's: the
+  // keyset opens, but no keyset is stored under the active id.
+  Json keyset = Json::parse(store().keysets().keysets.at(0).record);
+  keyset["uuid"] = "renamed";
+  store().set_keysets({keyset.dump()});
+  auto created = block_on(service.client().create_vault("T", std::nullopt, std::nullopt));
+  ASSERT_FALSE(created.has_value());
+  EXPECT_EQ(text(created.error()), "Unable to generate Vault Creation Request");
+  EXPECT_EQ(count(StoreRoute::GetGroup), 0u);
+  EXPECT_EQ(count(StoreRoute::CreateVault), 0u);
+}
+
 TEST_F(ItemServiceVaultManagement, SuccessZeroIsAnError) {
   add_group("g-owners", "O");
   store().set_creation_preflight({"g-owners"}, {});
@@ -370,8 +386,56 @@ TEST_F(ItemServiceVaultManagement, GrantVaultAccessWrapsTheKeyForEachAccessorInO
   EXPECT_EQ(count(StoreRoute::GetVault), 1u);
 }
 
+// The sizes of the wiping buffers released while it is installed, each seen zeroed.
+struct WipeLog {
+  static std::mutex& mutex() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+  }
+  static std::vector<std::size_t>& sizes() {
+    static auto* v = new std::vector<std::size_t>;
+    return *v;
+  }
+  static void observe(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    const bool zero = std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; });
+    std::lock_guard lock(mutex());
+    sizes().push_back(zero ? size : 0);
+  }
+  WipeLog() {
+    std::lock_guard lock(mutex());
+    sizes().clear();
+    tev::internal::set_wipe_observer_for_testing(&WipeLog::observe);
+  }
+  ~WipeLog() { tev::internal::set_wipe_observer_for_testing(nullptr); }
+  bool saw(std::size_t size) const {
+    std::lock_guard lock(mutex());
+    return std::find(sizes().begin(), sizes().end(), size) != sizes().end();
+  }
+};
+
 TEST_F(ItemServiceVaultManagement, GrantVaultAccessWithAnUnusableKeySendsNothing) {
-  service.add_vault({.uuid = "v1"});
+  // A key id of a length no keyset's has, and the key wrapped as a JWK text
+  // with line breaks: the buffer of its compact export (exactly the text) has
+  // a size no other wiped buffer has.
+  auto key = tev_test_server::VaultKeyFixture::create();
+  key.kid = "a-vault-key-id-of-its-own-length";
+  const auto& keyset = store().keysets().keysets.at(1);
+  const std::string compact = tev_test_server::symmetric_jwk(key.kid, key.key);
+  StoredVault vault{.uuid = "v1"};
+  vault.enc_attrs_json = key.seal(R"({"name":"V","desc":"","type":"U"})");
+  vault.combined_access_json = Json{{"vaultUuid", "v1"},
+                                    {"accessorType", "user"},
+                                    {"accessorUuid", store().user_uuid()},
+                                    {"accessVersion", 1},
+                                    {"acl", 3},
+                                    {"leaseTimeout", 0},
+                                    {"vaultKeySN", 1},
+                                    {"encVaultKey", Json::parse(keyset.rsa.wrap(Json::parse(compact).dump(0)))},
+                                    {"encryptedBy", keyset.uuid}}
+                                   .dump();
+  store().add_vault(vault);
+  std::optional<WipeLog> wipes(std::in_place);
   const std::string owners = add_group("g-owners", "O");
   std::vector<VaultAccess> accesses;
   accesses.push_back(access_for("g-owners", owners, 2));
@@ -380,6 +444,9 @@ TEST_F(ItemServiceVaultManagement, GrantVaultAccessWithAnUnusableKeySendsNothing
   ASSERT_FALSE(granted.has_value());
   EXPECT_EQ(text(granted.error()), "could not create vault access record");
   EXPECT_EQ(count(StoreRoute::GrantVaultAccess), 0u);
+  // The key bytes were zeroed before their memory went back, on this failure too.
+  EXPECT_TRUE(wipes->saw(compact.size()));
+  wipes.reset();
 
   // A refused or failed update is the server's error for a vault operation.
   store().set_fault(StoreRoute::GrantVaultAccess, 1, StoreFault::status_code(409));
