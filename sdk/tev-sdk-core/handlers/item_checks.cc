@@ -37,10 +37,23 @@ std::vector<ItemFile> sorted_by_file_id(const std::vector<ItemFile>& files) {
   return sorted;
 }
 
+// The item validator's checks; a Document item without a document passes
+// when that is allowed, as if it had one with a name.
+tev::Result<void, tev_sdk_errors::ValidationErrors> validate(const Item& record, MissingDocument missing_document) {
+  if (missing_document == MissingDocument::Refused || record.category != model::item::ItemCategory::Document ||
+      record.document.has_value()) {
+    return record.validate();
+  }
+  Item with_document = record;
+  with_document.document = model::item::FileAttributes{.name = "document"};
+  return with_document.validate();
+}
+
 }  // namespace
 
-tev_async::Task<tev::Result<UnchangedItem, Error>> unchanged_item_to_internal(const Client& client, Item record) {
-  if (auto valid = record.validate(); !valid.has_value()) {
+tev_async::Task<tev::Result<UnchangedItem, Error>> unchanged_item_to_internal(const Client& client, Item record,
+                                                                              MissingDocument missing_document) {
+  if (auto valid = validate(record, missing_document); !valid.has_value()) {
     co_return tev::Err(Error::invalid_configuration(valid.error()));
   }
   auto item_id = model::item::parse_uuid<tev_uuid::Item>(record.id.as_str());

@@ -42,8 +42,13 @@ struct UnchangedItem {
 // or deleted item is ItemApi), converted back to a record (its error
 // unchanged) and compared (InvalidConfiguration with kItemChangedMessage).
 // The client must outlive the task.
-tev_async::Task<tev::Result<UnchangedItem, Error>> unchanged_item_to_internal(const Client& client,
-                                                                              model::item::Item record);
+//
+// `missing_document` Allowed lets a Document item without a document pass
+// the validation (which otherwise refuses it), for the one operation that
+// gives it one.
+enum class MissingDocument : bool { Refused, Allowed };
+tev_async::Task<tev::Result<UnchangedItem, Error>> unchanged_item_to_internal(
+    const Client& client, model::item::Item record, MissingDocument missing_document = MissingDocument::Refused);
 
 // Success unless an id repeats an earlier one: then InvalidConfiguration
 // with "a duplicate item ID was provided: " and the first repeated id.

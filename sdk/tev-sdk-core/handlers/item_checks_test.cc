@@ -22,12 +22,6 @@ using model::item::FileAttributes;
 using model::item::ItemFile;
 using ItemId = tev_uuid::Uuid<tev_uuid::Item>;
 
-tev_model_item::SectionField file_field(std::string id, std::string file_name, std::string file_id) {
-  tev_model_item::DocumentAttributes attributes = items::document(std::move(file_name));
-  attributes.document_id = tev_uuid::Uuid<tev_uuid::File>(file_id);
-  return items::field(std::move(id), "", tev_model_item::SectionFieldValue::File{attributes});
-}
-
 struct Fixture {
   std::shared_ptr<FakeItemService> service = std::make_shared<FakeItemService>();
   Client client{service};
@@ -44,7 +38,7 @@ struct Fixture {
     item.metadata.version = 3;
     item.details.sections.push_back(items::section(
         "attachments", "Attachments",
-        {file_field("cfg", "cfg.txt", "fileaaaaaaaaaaaaaaaaaaaaaa"), items::text_field("note", "Note", "hello")}));
+        {items::file_field("cfg", "cfg.txt", "fileaaaaaaaaaaaaaaaaaaaaaa"), items::text_field("note", "Note", "hello")}));
     item.metadata.id = service->add_item(vault, item);
     stored = item;
     record = model::item::from_internal(stored, vault).value();
@@ -160,9 +154,9 @@ TEST(AllDocumentAttributes, TheDocumentFirstThenFileFieldsInStoredOrder) {
   tev_model_item::Item item = items::titled_item("Doc");
   item.details.document = items::document("readme.md");
   item.details.sections.push_back(items::section(
-      "s1", "", {file_field("f1", "one", "file1"), items::text_field("t", "T", "x"), file_field("f2", "two", "file2")}));
+      "s1", "", {items::file_field("f1", "one", "file1"), items::text_field("t", "T", "x"), items::file_field("f2", "two", "file2")}));
   item.details.sections.push_back(items::section(
-      "s2", "", {items::field("empty", "", tev_model_item::SectionFieldValue::File{}), file_field("f3", "three", "file3")}));
+      "s2", "", {items::field("empty", "", tev_model_item::SectionFieldValue::File{}), items::file_field("f3", "three", "file3")}));
   std::vector<std::string> names;
   for (const auto& attributes : all_document_attributes(item)) names.push_back(attributes.file_name);
   EXPECT_EQ(names, (std::vector<std::string>{"readme.md", "one", "two", "three"}));
