@@ -14,6 +14,7 @@ struct InstalledFixtures::State {
   std::optional<DemoAccount> demo;  // the ids of the demo and bulk accounts
   bool demo_added = false;
   bool bulk = false;
+  bool files = false;
 };
 
 namespace {
@@ -43,6 +44,7 @@ void apply_demo(ProtocolServer& server, InstalledFixtures::State& state) {
   if (!state.demo) state.demo.emplace();
   state.demo->vaults.merge(demo.vaults);
   state.demo->items.merge(demo.items);
+  state.demo->files.merge(demo.files);
 }
 
 // Ten vaults of 120 items each, in the same store.
@@ -54,11 +56,20 @@ void apply_bulk(ProtocolServer& server, InstalledFixtures::State& state) {
   add_bulk_account(*state.store, *state.demo);
 }
 
+// The demo account and the items only the file tests use.
+void apply_files(ProtocolServer& server, InstalledFixtures::State& state) {
+  if (state.files) return;
+  state.files = true;
+  apply_demo(server, state);
+  add_files_extras(*state.store, *state.demo);
+}
+
 constexpr Fixture kFixtures[] = {
     {"signin", apply_signin},
     {"accounts", apply_accounts},
     {"demo", apply_demo},
     {"bulk", apply_bulk},
+    {"files", apply_files},
 };
 
 }  // namespace
@@ -85,9 +96,12 @@ std::vector<std::pair<std::string, std::string>> InstalledFixtures::start_line_m
   if (state_->demo) {
     members.emplace_back("vaults", nlohmann::ordered_json(state_->demo->vaults).dump());
     members.emplace_back("items", nlohmann::ordered_json(state_->demo->items).dump());
+    members.emplace_back("files", nlohmann::ordered_json(state_->demo->files).dump());
   }
   return members;
 }
+
+AccountStore* InstalledFixtures::account_store() const { return state_->store.get(); }
 
 std::vector<std::string> fixture_names() {
   std::vector<std::string> names;

@@ -36,6 +36,9 @@ class InstalledFixtures {
   // JSON texts ("vaults" and "items" of the demo account).
   std::vector<std::pair<std::string, std::string>> start_line_members() const;
 
+  // The account store, once a fixture made it; else null.
+  class AccountStore* account_store() const;
+
   struct State;  // defined where the fixtures are
 
  private:

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cassert>
+#include <optional>
+#include <utility>
 
 #include "testing/test-server/codec.h"
 #include "testing/test-server/keyset_fixture.h"
@@ -23,6 +25,9 @@ constexpr const char* kNotes = "demonotes00000000000000001";
 constexpr const char* kOldLogin = "demooldlogin00000000000001";
 constexpr const char* kReadme = "demoreadme0000000000000001";
 constexpr const char* kReadmeFile = "demofile000000000000000001";
+constexpr const char* kFiles = "demofiles00000000000000001";
+constexpr const char* kCfgFile = "demofile000000000000000002";
+constexpr const char* kBlankDocument = "demoblankdocument000000001";
 
 std::string vault_attrs(const std::string& name) {
   return ordered_json{{"name", name}, {"desc", ""}, {"type", "U"}}.dump();
@@ -47,14 +52,16 @@ std::string login_details(const std::string& password) {
   return details.dump();
 }
 
-// The file's bytes sealed under a fresh file key, and the item's details
-// naming it.
-std::string sealed_document(AccountStore& store, const std::string& file_id, const std::string& file_name,
-                            const std::string& content) {
+// The file's bytes sealed under a fresh file key, kept in the store, and the
+// attributes naming it. A file of an owner (vault, item) is served only under
+// that item and has a signing key, as uploaded files do.
+ordered_json sealed_file(AccountStore& store, const std::string& file_id, const std::string& file_name,
+                         const std::string& content,
+                         const std::optional<std::pair<std::string, std::string>>& owner = std::nullopt) {
   const Bytes key = random_bytes(32);
   const Bytes nonce = random_bytes(12);
   const Bytes sealed = aes_gcm_seal(key, nonce, to_bytes(content));
-  store.add_file(file_id, StoredFile{.bytes = to_text(sealed)});
+  StoredFile file{.bytes = to_text(sealed)};
   ordered_json attributes{
       {"fileName", file_name},
       {"documentId", file_id},
@@ -62,9 +69,32 @@ std::string sealed_document(AccountStore& store, const std::string& file_id, con
       {"encryptedSize", sealed.size()},
       {"integrityHash", base64url_encode(sha256(sealed))},
       {"nonce", base64url_encode(nonce)},
-      {"encryptionKey", ordered_json::parse(symmetric_jwk("demofilekey000000000000001", key))},
   };
-  return ordered_json{{"documentAttributes", attributes}}.dump();
+  if (owner.has_value()) {
+    file.item = owner;
+    file.signing_key = FileSigningKey{file_id, random_bytes(32)};
+    attributes["signingKey"] = signing_key_jwk(*file.signing_key);
+  }
+  attributes["encryptionKey"] = ordered_json::parse(symmetric_jwk("demofilekey000000000000001", key));
+  store.add_file(file_id, std::move(file));
+  return attributes;
+}
+
+std::string sealed_document(AccountStore& store, const std::string& file_id, const std::string& file_name,
+                            const std::string& content) {
+  return ordered_json{{"documentAttributes", sealed_file(store, file_id, file_name, content)}}.dump();
+}
+
+// Section "Attachments": the file field "cfg" and the text field "note".
+std::string files_details(AccountStore& store) {
+  ordered_json cfg = {{"t", ""}, {"n", "cfg"}, {"k", "file"},
+                      {"v", sealed_file(store, kCfgFile, "cfg.txt", std::string("\x00\x7f\xff", 3),
+                                        std::pair{std::string(kDemoVault), std::string(kFiles)})}};
+  ordered_json note = {{"t", "note"}, {"n", "note"}, {"k", "string"}, {"v", "see cfg.txt"}};
+  ordered_json details;
+  details["sections"] = ordered_json::array(
+      {ordered_json{{"name", "Attachments"}, {"title", "Attachments"}, {"fields", ordered_json::array({cfg, note})}}});
+  return details.dump();
 }
 
 void add_item(AccountStore& store, DemoAccount& demo, const std::string& vault_title, const SealedItem& item,
@@ -127,7 +157,14 @@ DemoAccount add_demo_account(AccountStore& store) {
   add_item(store, demo, "Demo Vault", old, "Old Login");
   add_item(store, demo, "Demo Vault",
            item(kReadme, "Readme", sealed_document(store, kReadmeFile, "readme.txt", "hello\n"), "006"), "Readme");
+  add_item(store, demo, "Demo Vault", item(kFiles, "Files", files_details(store), "003"), "Files");
+  demo.files["Demo Vault/Files/cfg"] = kCfgFile;
+  demo.files["Demo Vault/Readme/document"] = kReadmeFile;
   return demo;
+}
+
+void add_files_extras(AccountStore& store, DemoAccount& demo) {
+  add_item(store, demo, "Demo Vault", item(kBlankDocument, "Blank Document", "{}", "006"), "Blank Document");
 }
 
 }  // namespace tev_test_server

@@ -8,7 +8,8 @@
 // Fixtures: "signin" (always present), "accounts" (the account store's
 // vault, item, file, keyset, group, account and share routes) and "demo" (the
 // demo account in that store: store_demo.h) and "bulk" (ten vaults of 120
-// items in that store).
+// items in that store) and "files" (the demo account and the items only the
+// file tests use).
 // Prints one JSON line {"origin","caFile","serviceAccountToken","userUuid",
 // "requestLog"} on standard output, with "demo" or "bulk" also "vaults" {title: id} and
 // "items" {"<vault>/<item>": id}, then serves until standard input closes
@@ -19,6 +20,7 @@
 //   GET  /test/counters          {"lookups","deviceRegistrations","deviceReauthorizations","completedSignIns"}
 //   POST /test/sessions/expire   {"mode":"once"|"until-sign-in"}: expires every session
 //   POST /test/script            a SignInScript in its JSON form (script_names.h); {} resets it
+//   POST /test/uploads/fail-next {"status":N}: the next file upload answers N (the account store)
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -33,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/test-server/account_store.h"
 #include "testing/test-server/fixtures.h"
 #include "testing/test-server/protocol_server.h"
 #include "testing/test-server/request_log.h"
@@ -134,6 +137,19 @@ void install_test_routes(ProtocolServer& server, RequestLog& log) {
   });
 }
 
+// Switches of the account store's routes.
+void install_store_test_routes(ProtocolServer& server, AccountStore* store) {
+  if (store == nullptr) return;
+  server.http().set_handler("POST", "/test/uploads/fail-next", [store](const RecordedRequest& r) {
+    const auto body = nlohmann::json::parse(r.body, nullptr, false);
+    if (!body.is_object() || !body.contains("status") || !body["status"].is_number_integer())
+      return Reply{400, R"({"reason":"status must be a number"})", {{"Content-Type", "application/json"}}};
+    store->set_fault(StoreRoute::UploadFile, store->request_count(StoreRoute::UploadFile) + 1,
+                     StoreFault::status_code(body["status"].get<int>()));
+    return Reply{200, R"({"success":1})", {{"Content-Type", "application/json"}}};
+  });
+}
+
 // Blocks until standard input reaches its end or a termination signal arrives.
 void serve_until_done(int signal_fd) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_fd, POLLIN, 0}};
@@ -175,6 +191,7 @@ int run(int argc, char** argv) {
   std::ofstream(ca_file) << ca.cert_pem();
   server.http().set_observer([&log](const RecordedRequest& r) { log.append(r); });
   install_test_routes(server, log);
+  install_store_test_routes(server, fixtures.account_store());
 
   nlohmann::ordered_json start;
   start["origin"] = server.origin();

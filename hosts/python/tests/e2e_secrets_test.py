@@ -7,16 +7,14 @@ import base64
 import hashlib
 import hmac
 import json
-import os
-import ssl
 import struct
-import subprocess
 import threading
 import time
 import unittest
-import urllib.request
 
 import tev_sdk
+
+from tests.e2e_server import E2eServer
 
 OTP_SECRET = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"
 
@@ -32,25 +30,13 @@ def totp(secret, at):
 class SecretsAgainstTheTestServer(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = subprocess.Popen([os.environ["TEV_TEST_SERVER"], "--fixture", "demo", "--fixture", "bulk"],
-                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        cls.start = json.loads(cls.server.stdout.readline())
-        os.environ["SSL_CERT_FILE"] = cls.start["caFile"]
-        cls.lib = tev_sdk.load_library(os.environ["TEV_SDK_CORE_LIB"])
-        config = {"serviceAccountToken": cls.start["serviceAccountToken"], "programmingLanguage": "Python",
-                  "sdkVersion": "0.1.0", "integrationName": "Secrets", "integrationVersion": "1.0",
-                  "requestLibraryName": "ctypes", "requestLibraryVersion": "1", "os": "linux",
-                  "osVersion": "6.1", "architecture": "x86_64"}
-        cls.config = json.dumps(config)
-        cls.client = asyncio.run(cls.lib.init_client(cls.config))
-        cls.tls = ssl.create_default_context(cafile=cls.start["caFile"])
+        cls.server = E2eServer("demo", "bulk", integration="Secrets")
+        cls.start, cls.lib, cls.client, cls.config = (cls.server.start, cls.server.lib, cls.server.client,
+                                                      cls.server.config)
 
     @classmethod
     def tearDownClass(cls):
-        cls.lib.release_client(str(cls.client))
-        cls.server.stdin.close()
-        cls.server.wait(timeout=30)
-        cls.server.stdout.close()
+        cls.server.close()
 
     # Calls, both ways: the outcome ("ok", text) or ("error", {"name","message"}).
     def invocation(self, name, parameters):
@@ -84,12 +70,10 @@ class SecretsAgainstTheTestServer(unittest.TestCase):
         return outcomes[0][1], parsed[0]
 
     def requests(self):
-        with urllib.request.urlopen(self.start["origin"] + "/test/requests", context=self.tls) as reply:
-            return json.loads(reply.read())
+        return self.server.requests()
 
     def clear_requests(self):
-        request = urllib.request.Request(self.start["origin"] + "/test/requests/clear", data=b"", method="POST")
-        urllib.request.urlopen(request, context=self.tls).read()
+        self.server.clear_requests()
 
     def count(self, method, path_suffix):
         return sum(1 for r in self.requests() if r["method"] == method and r["path"].endswith(path_suffix))
