@@ -23,6 +23,10 @@ constexpr const char* kNotes = "demonotes00000000000000001";
 constexpr const char* kOldLogin = "demooldlogin00000000000001";
 constexpr const char* kReadme = "demoreadme0000000000000001";
 constexpr const char* kReadmeFile = "demofile000000000000000001";
+constexpr const char* kGone = "demogone000000000000000001";
+constexpr const char* kScratch = "scratchvault00000000000001";
+constexpr const char* kLegacyNote = "demolegacynote000000000001";
+constexpr const char* kOddLogin = "demooddlogin00000000000001";
 
 std::string vault_attrs(const std::string& name) {
   return ordered_json{{"name", name}, {"desc", ""}, {"type", "U"}}.dump();
@@ -127,6 +131,19 @@ DemoAccount add_demo_account(AccountStore& store) {
   add_item(store, demo, "Demo Vault", old, "Old Login");
   add_item(store, demo, "Demo Vault",
            item(kReadme, "Readme", sealed_document(store, kReadmeFile, "readme.txt", "hello\n"), "006"), "Readme");
+  SealedItem gone = item(kGone, "Gone", login_details("gone-password"), "001");
+  gone.trashed = "D";
+  add_item(store, demo, "Demo Vault", gone, "Gone");
+  // A note whose details hold a key of a later version, and a login with a
+  // login field the host records cannot show.
+  add_item(store, demo, "Demo Vault",
+           item(kLegacyNote, "Legacy Note", R"({"notesPlain":"legacy","futureKey":{"kept":[1,2]}})", "003"),
+           "Legacy Note");
+  ordered_json odd;
+  odd["fields"] = ordered_json::array({login_field("username", "T", "odd-user"), login_field("email", "E", "odd@example.test")});
+  add_item(store, demo, "Demo Vault", item(kOddLogin, "Odd Login", odd.dump(), "001"), "Odd Login");
+  store.add_sealed_vault({.uuid = kScratch}, vault_attrs("Scratch"));
+  demo.vaults["Scratch"] = kScratch;
   return demo;
 }
 

@@ -1,8 +1,11 @@
 // The demo account of tev-test-server (--fixture demo), added to the account
 // store: vault "Demo Vault" with the items "Login" (username, password and a
 // "Server" section with a host and a one-time password), "Notes", the
-// archived "Old Login" and the Document "Readme" (file "readme.txt"), and
-// the empty vaults "Twin" and "twin". Ids are fixed, 26 characters each.
+// archived "Old Login", the Document "Readme" (file "readme.txt"), the
+// deleted "Gone", the note "Legacy Note" (with a details key the library does
+// not know) and "Odd Login" (with a login field designated "email"); the
+// empty vaults "Twin" and "twin", and the empty vault
+// "Scratch" for writes. Ids are fixed, 26 characters each.
 #ifndef TEV_TESTING_TEST_SERVER_STORE_DEMO_H_
 #define TEV_TESTING_TEST_SERVER_STORE_DEMO_H_
 

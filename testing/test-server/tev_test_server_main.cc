@@ -19,6 +19,7 @@
 //   GET  /test/counters          {"lookups","deviceRegistrations","deviceReauthorizations","completedSignIns"}
 //   POST /test/sessions/expire   {"mode":"once"|"until-sign-in"}: expires every session
 //   POST /test/script            a SignInScript in its JSON form (script_names.h); {} resets it
+//   POST /test/patch-script      {"refusals": {item id: reason}} for the item save (store_patch.h); {} resets it
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -33,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/test-server/account_store.h"
 #include "testing/test-server/fixtures.h"
 #include "testing/test-server/protocol_server.h"
 #include "testing/test-server/request_log.h"
@@ -134,6 +136,27 @@ void install_test_routes(ProtocolServer& server, RequestLog& log) {
   });
 }
 
+// The item save's scripted refusals, for stores that serve it.
+void install_patch_script_route(ProtocolServer& server, AccountStore& store) {
+  server.http().set_handler("POST", "/test/patch-script", [&store](const RecordedRequest& r) {
+    const auto body = nlohmann::json::parse(r.body, nullptr, false);
+    PatchScript script;
+    bool valid = body.is_object();
+    if (valid && body.contains("refusals")) {
+      const nlohmann::json& refusals = body["refusals"];
+      valid = refusals.is_object();
+      for (auto it = refusals.begin(); valid && it != refusals.end(); ++it) {
+        const int reason = it->is_number_integer() ? it->get<int>() : -1;
+        if (reason < 0 || reason > 7) valid = false;
+        else script.refusals[it.key()] = reason;
+      }
+    }
+    if (!valid) return Reply{400, R"({"reason":"bad patch script"})", {{"Content-Type", "application/json"}}};
+    store.set_patch_script(std::move(script));
+    return Reply{200, R"({"success":1})", {{"Content-Type", "application/json"}}};
+  });
+}
+
 // Blocks until standard input reaches its end or a termination signal arrives.
 void serve_until_done(int signal_fd) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_fd, POLLIN, 0}};
@@ -175,6 +198,7 @@ int run(int argc, char** argv) {
   std::ofstream(ca_file) << ca.cert_pem();
   server.http().set_observer([&log](const RecordedRequest& r) { log.append(r); });
   install_test_routes(server, log);
+  if (AccountStore* store = fixtures.store()) install_patch_script_route(server, *store);
 
   nlohmann::ordered_json start;
   start["origin"] = server.origin();
