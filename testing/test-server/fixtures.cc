@@ -14,6 +14,7 @@ struct InstalledFixtures::State {
   std::optional<DemoAccount> demo;  // the ids of the demo and bulk accounts
   bool demo_added = false;
   bool bulk = false;
+  bool large = false;
 };
 
 namespace {
@@ -54,11 +55,21 @@ void apply_bulk(ProtocolServer& server, InstalledFixtures::State& state) {
   add_bulk_account(*state.store, *state.demo);
 }
 
+// One vault of 5,000 items, in the same store.
+void apply_large(ProtocolServer& server, InstalledFixtures::State& state) {
+  if (state.large) return;
+  state.large = true;
+  apply_accounts(server, state);
+  if (!state.demo) state.demo.emplace();
+  add_large_vault(*state.store, *state.demo);
+}
+
 constexpr Fixture kFixtures[] = {
     {"signin", apply_signin},
     {"accounts", apply_accounts},
     {"demo", apply_demo},
     {"bulk", apply_bulk},
+    {"large", apply_large},
 };
 
 }  // namespace

@@ -118,6 +118,21 @@ void add_bulk_account(AccountStore& store, DemoAccount& account) {
   }
 }
 
+void add_large_vault(AccountStore& store, DemoAccount& account) {
+  const std::string vault_id = padded_id("largevault", 0);
+  store.add_sealed_vault({.uuid = vault_id}, vault_attrs("Large"));
+  account.vaults["Large"] = vault_id;
+  for (int i = 0; i < 5000; ++i) {
+    std::string title = std::to_string(i);
+    title = "Note " + std::string(4 - title.size(), '0') + title;
+    SealedItem sealed = item("", title, R"({"notesPlain":"large"})", "003");
+    sealed.uuid = padded_id("large", i);
+    const auto added = store.add_sealed_item(vault_id, sealed);
+    assert(added.has_value());
+    (void)added;
+  }
+}
+
 DemoAccount add_demo_account(AccountStore& store) {
   DemoAccount demo;
   for (const auto& [id, title] : {std::pair{kDemoVault, "Demo Vault"}, {kTwinUpper, "Twin"}, {kTwinLower, "twin"}}) {

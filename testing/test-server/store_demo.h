@@ -28,6 +28,11 @@ DemoAccount add_demo_account(AccountStore& store);
 // (password "pw-<vault>-<item>", e.g. "pw-3-042"), added to `account`.
 void add_bulk_account(AccountStore& store, DemoAccount& account);
 
+// One vault of many items for listing timings (--fixture large): "Large",
+// with the notes "Note 0000" to "Note 4999"; only the vault goes into
+// `account` (the items' ids are "large" and the number, zero-padded).
+void add_large_vault(AccountStore& store, DemoAccount& account);
+
 }  // namespace tev_test_server
 
 #endif  // TEV_TESTING_TEST_SERVER_STORE_DEMO_H_

@@ -7,8 +7,8 @@
 //
 // Fixtures: "signin" (always present), "accounts" (the account store's
 // vault, item, file, keyset, group, account and share routes) and "demo" (the
-// demo account in that store: store_demo.h) and "bulk" (ten vaults of 120
-// items in that store).
+// demo account in that store: store_demo.h), "bulk" (ten vaults of 120
+// items in that store) and "large" (one vault of 5,000 items).
 // Prints one JSON line {"origin","caFile","serviceAccountToken","userUuid",
 // "requestLog"} on standard output, with "demo" or "bulk" also "vaults" {title: id} and
 // "items" {"<vault>/<item>": id}, then serves until standard input closes
