@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/tev-async/block_on.h"
@@ -135,6 +136,32 @@ TEST(ItemsCreateAll, ChecksComeBeforeAnySaveAndNothingToSaveSendsNothing) {
   EXPECT_EQ(none.value(),
             R"({"individualResponses":[{"content":null,"error":{"type":"internal","message":"failed to convert to Item"}}]})");
   EXPECT_TRUE(f.service->create_all_calls().empty());
+}
+
+TEST(Items, SixteenThreadsMixingGetAndListOnOneClient) {
+  Fixture f;
+  const auto notes = f.add("notes");
+  f.add("old", ItemState::Archived);
+  const operations::ItemsGet get{{std::string(f.vault.as_str()), std::string(notes.as_str())}};
+  const operations::ItemsList list{std::string(f.vault.as_str()), {by_state(false, true)}};
+  const Outcome want_get = f.run(get);
+  const Outcome want_list = f.run(list);
+  ASSERT_TRUE(want_get.has_value()) << want_get.error().to_json();
+  ASSERT_TRUE(want_list.has_value());
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(16, 0);
+  for (int t = 0; t < 16; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 50; ++i) {
+        const bool reads_one = (t + i) % 2 == 0;
+        const Outcome out = reads_one ? f.run(get) : f.run(list);
+        const Outcome& want = reads_one ? want_get : want_list;
+        if (!out.has_value() || out.value() != want.value()) ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(16, 0));
 }
 
 }  // namespace
