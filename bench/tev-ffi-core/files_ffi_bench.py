@@ -7,7 +7,9 @@ against tev-test-server (--fixture files) on loopback:
   read    ItemsFilesRead of that file: wall time and the growth of the peak
           resident size over the size before the call, in units of the
           content's size, beside the size of the result text (the host's own
-          copies of it, a bytes and a str, are part of the peak).
+          copies of it, a bytes and a str, are part of the peak);
+  library the same call made raw, the result left in the library's buffer
+          until the peak is read: the library's own peak.
 
 The reference is the item service alone on the same content
 (bench/item_files_bench: upload_file, get_file_content), run beside it.
@@ -20,6 +22,7 @@ Run by hand from the build tree's environment:
 
 import argparse
 import base64
+import ctypes
 import json
 import os
 import statistics
@@ -73,7 +76,23 @@ def main():
                                {"item": record, "doc_params": {"name": "seed", "content": [1]}}))
 
     content = base64.b64encode(os.urandom(CONTENT)).decode()
-    attach_times, attach_requests, read_times, peaks, text_sizes = [], [], [], [], []
+    def raw_read_peak(file_id):
+        # The call as the host library makes it, without copying the result out.
+        from tev_sdk.ffi import TevCallStatus
+        text = json.dumps({"invocation": {"clientId": server.client, "parameters": {
+            "name": "ItemsFilesRead", "parameters": {"vault_id": vault, "item_id": item_id,
+                                                     "attr": {"name": "", "id": file_id, "size": 0}}}}})
+        invocation = server.lib.buffer_from(text)
+        measured = reset_peak()
+        base = status_kb("VmRSS")
+        status = TevCallStatus()
+        result = server.lib.lib.tev_ffi_core_invoke_sync(invocation, ctypes.byref(status))
+        peak = (status_kb("VmHWM") - base) * 1024 / CONTENT if measured else None
+        server.lib._raise_for(status)
+        server.lib.free_buffer(result)
+        return peak
+
+    attach_times, attach_requests, read_times, peaks, text_sizes, library_peaks = [], [], [], [], [], []
     for round_number in range(args.rounds):
         field = "big-%d" % round_number
         server.clear_requests()
@@ -94,6 +113,9 @@ def main():
             peaks.append((status_kb("VmHWM") - base) * 1024 / CONTENT)
         text_sizes.append(len(text))
         del text
+        library_peak = raw_read_peak(file_id)
+        if library_peak is not None:
+            library_peaks.append(library_peak)
 
     def summary(values, unit):
         return "min %.3f%s median %.3f%s max %.3f%s" % (min(values), unit, statistics.median(values), unit,
@@ -105,6 +127,8 @@ def main():
     if peaks:
         print("        peak growth x content: %s" % summary(peaks, ""))
     print("        result text x content: %.3f" % (text_sizes[-1] / CONTENT))
+    if library_peaks:
+        print("library peak growth x content: %s" % summary(library_peaks, ""))
     server.close()
 
 
