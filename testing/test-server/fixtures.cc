@@ -15,6 +15,7 @@ struct InstalledFixtures::State {
   bool demo_added = false;
   bool bulk = false;
   bool files = false;
+  bool large = false;
 };
 
 namespace {
@@ -62,6 +63,13 @@ void apply_files(ProtocolServer& server, InstalledFixtures::State& state) {
   state.files = true;
   apply_demo(server, state);
   add_files_extras(*state.store, *state.demo);
+// One vault of 5,000 items, in the same store.
+void apply_large(ProtocolServer& server, InstalledFixtures::State& state) {
+  if (state.large) return;
+  state.large = true;
+  apply_accounts(server, state);
+  if (!state.demo) state.demo.emplace();
+  add_large_vault(*state.store, *state.demo);
 }
 
 constexpr Fixture kFixtures[] = {
@@ -70,6 +78,7 @@ constexpr Fixture kFixtures[] = {
     {"demo", apply_demo},
     {"bulk", apply_bulk},
     {"files", apply_files},
+    {"large", apply_large},
 };
 
 }  // namespace

@@ -20,6 +20,8 @@ namespace tev_test_server {
 // /api/v1/echo answer the request's plaintext, sealed.
 void install_echo(ProtocolServer& server);
 
+class AccountStore;
+
 // What the applied fixtures hold (the account store); it must outlive the
 // server's serving and be destroyed before the server.
 class InstalledFixtures {

@@ -28,6 +28,10 @@ constexpr const char* kReadmeFile = "demofile000000000000000001";
 constexpr const char* kFiles = "demofiles00000000000000001";
 constexpr const char* kCfgFile = "demofile000000000000000002";
 constexpr const char* kBlankDocument = "demoblankdocument000000001";
+constexpr const char* kGone = "demogone000000000000000001";
+constexpr const char* kScratch = "scratchvault00000000000001";
+constexpr const char* kLegacyNote = "demolegacynote000000000001";
+constexpr const char* kOddLogin = "demooddlogin00000000000001";
 
 std::string vault_attrs(const std::string& name) {
   return ordered_json{{"name", name}, {"desc", ""}, {"type", "U"}}.dump();
@@ -144,6 +148,21 @@ void add_bulk_account(AccountStore& store, DemoAccount& account) {
   }
 }
 
+void add_large_vault(AccountStore& store, DemoAccount& account) {
+  const std::string vault_id = padded_id("largevault", 0);
+  store.add_sealed_vault({.uuid = vault_id}, vault_attrs("Large"));
+  account.vaults["Large"] = vault_id;
+  for (int i = 0; i < 5000; ++i) {
+    std::string title = std::to_string(i);
+    title = "Note " + std::string(4 - title.size(), '0') + title;
+    SealedItem sealed = item("", title, R"({"notesPlain":"large"})", "003");
+    sealed.uuid = padded_id("large", i);
+    const auto added = store.add_sealed_item(vault_id, sealed);
+    assert(added.has_value());
+    (void)added;
+  }
+}
+
 DemoAccount add_demo_account(AccountStore& store) {
   DemoAccount demo;
   for (const auto& [id, title] : {std::pair{kDemoVault, "Demo Vault"}, {kTwinUpper, "Twin"}, {kTwinLower, "twin"}}) {
@@ -160,6 +179,19 @@ DemoAccount add_demo_account(AccountStore& store) {
   add_item(store, demo, "Demo Vault", item(kFiles, "Files", files_details(store), "003"), "Files");
   demo.files["Demo Vault/Files/cfg"] = kCfgFile;
   demo.files["Demo Vault/Readme/document"] = kReadmeFile;
+  SealedItem gone = item(kGone, "Gone", login_details("gone-password"), "001");
+  gone.trashed = "D";
+  add_item(store, demo, "Demo Vault", gone, "Gone");
+  // A note whose details hold a key of a later version, and a login with a
+  // login field the host records cannot show.
+  add_item(store, demo, "Demo Vault",
+           item(kLegacyNote, "Legacy Note", R"({"notesPlain":"legacy","futureKey":{"kept":[1,2]}})", "003"),
+           "Legacy Note");
+  ordered_json odd;
+  odd["fields"] = ordered_json::array({login_field("username", "T", "odd-user"), login_field("email", "E", "odd@example.test")});
+  add_item(store, demo, "Demo Vault", item(kOddLogin, "Odd Login", odd.dump(), "001"), "Odd Login");
+  store.add_sealed_vault({.uuid = kScratch}, vault_attrs("Scratch"));
+  demo.vaults["Scratch"] = kScratch;
   return demo;
 }
 

@@ -4,8 +4,10 @@
 // archived "Old Login", the Document "Readme" (file "readme.txt"), the Secure
 // Note "Files" (section "Attachments": file field "cfg", file "cfg.txt" of
 // the bytes 00 7f ff served under the item with a signing key, and text field
-// "note"), and
-// the empty vaults "Twin" and "twin". Ids are fixed, 26 characters each.
+// "note"), the deleted "Gone", the note "Legacy Note" (with a details key the
+// library does not know) and "Odd Login" (with a login field designated
+// "email"); the empty vaults "Twin" and "twin", and the empty vault "Scratch"
+// for writes. Ids are fixed, 26 characters each.
 #ifndef TEV_TESTING_TEST_SERVER_STORE_DEMO_H_
 #define TEV_TESTING_TEST_SERVER_STORE_DEMO_H_
 
@@ -34,6 +36,11 @@ void add_bulk_account(AccountStore& store, DemoAccount& account);
 // Items only the file tests use (--fixture files, after the demo account):
 // the Document "Blank Document" in "Demo Vault", without a document.
 void add_files_extras(AccountStore& store, DemoAccount& demo);
+
+// One vault of many items for listing timings (--fixture large): "Large",
+// with the notes "Note 0000" to "Note 4999"; only the vault goes into
+// `account` (the items' ids are "large" and the number, zero-padded).
+void add_large_vault(AccountStore& store, DemoAccount& account);
 
 }  // namespace tev_test_server
 

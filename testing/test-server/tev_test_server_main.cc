@@ -7,9 +7,9 @@
 //
 // Fixtures: "signin" (always present), "accounts" (the account store's
 // vault, item, file, keyset, group, account and share routes) and "demo" (the
-// demo account in that store: store_demo.h) and "bulk" (ten vaults of 120
-// items in that store) and "files" (the demo account and the items only the
-// file tests use).
+// demo account in that store: store_demo.h), "bulk" (ten vaults of 120
+// items in that store), "files" (the demo account and the items only the
+// file tests use) and "large" (one vault of 5,000 items).
 // Prints one JSON line {"origin","caFile","serviceAccountToken","userUuid",
 // "requestLog"} on standard output, with "demo" or "bulk" also "vaults" {title: id} and
 // "items" {"<vault>/<item>": id}, then serves until standard input closes
@@ -21,6 +21,7 @@
 //   POST /test/sessions/expire   {"mode":"once"|"until-sign-in"}: expires every session
 //   POST /test/script            a SignInScript in its JSON form (script_names.h); {} resets it
 //   POST /test/uploads/fail-next {"status":N}: the next file upload answers N (the account store)
+//   POST /test/patch-script      {"refusals": {item id: reason}} for the item save (store_patch.h); {} resets it
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -146,6 +147,23 @@ void install_store_test_routes(ProtocolServer& server, AccountStore* store) {
       return Reply{400, R"({"reason":"status must be a number"})", {{"Content-Type", "application/json"}}};
     store->set_fault(StoreRoute::UploadFile, store->request_count(StoreRoute::UploadFile) + 1,
                      StoreFault::status_code(body["status"].get<int>()));
+// The item save's scripted refusals, for stores that serve it.
+void install_patch_script_route(ProtocolServer& server, AccountStore& store) {
+  server.http().set_handler("POST", "/test/patch-script", [&store](const RecordedRequest& r) {
+    const auto body = nlohmann::json::parse(r.body, nullptr, false);
+    PatchScript script;
+    bool valid = body.is_object();
+    if (valid && body.contains("refusals")) {
+      const nlohmann::json& refusals = body["refusals"];
+      valid = refusals.is_object();
+      for (auto it = refusals.begin(); valid && it != refusals.end(); ++it) {
+        const int reason = it->is_number_integer() ? it->get<int>() : -1;
+        if (reason < 0 || reason > 7) valid = false;
+        else script.refusals[it.key()] = reason;
+      }
+    }
+    if (!valid) return Reply{400, R"({"reason":"bad patch script"})", {{"Content-Type", "application/json"}}};
+    store.set_patch_script(std::move(script));
     return Reply{200, R"({"success":1})", {{"Content-Type", "application/json"}}};
   });
 }
@@ -192,6 +210,7 @@ int run(int argc, char** argv) {
   server.http().set_observer([&log](const RecordedRequest& r) { log.append(r); });
   install_test_routes(server, log);
   install_store_test_routes(server, fixtures.account_store());
+  if (AccountStore* store = fixtures.account_store()) install_patch_script_route(server, *store);
 
   nlohmann::ordered_json start;
   start["origin"] = server.origin();

@@ -187,6 +187,34 @@ class FakeItemService final : public api::DecryptedItemApi {
     co_return tev::SecretBytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   }
 
+  // Saves of new items: each is stored with version 1 unless its title was
+  // refused, which gives its reason (refuse_saves_of).
+  void refuse_saves_of(std::string title, api::PatchItemFailedReason reason) {
+    std::lock_guard lock(mu_);
+    refused_titles_[std::move(title)] = reason;
+  }
+  std::vector<std::size_t> create_all_calls() const {
+    std::lock_guard lock(mu_);
+    return create_all_calls_;
+  }
+  tev_async::Task<tev::Result<std::vector<api::ItemUpdateStatus>, api::Error>> create_all(
+      VaultId vault_id, std::vector<tev_model_item::Item> items) override {
+    std::unique_lock lock(mu_);
+    create_all_calls_.push_back(items.size());
+    std::vector<api::ItemUpdateStatus> out;
+    for (auto& item : items) {
+      const auto refused = refused_titles_.find(item.overview.title);
+      if (refused != refused_titles_.end()) {
+        out.push_back(api::ItemUpdateStatus::failed(refused->second));
+        continue;
+      }
+      item.metadata.version = 1;
+      items_[vault_id].push_back(item);
+      out.push_back(api::ItemUpdateStatus::updated(std::move(item)));
+    }
+    co_return out;
+  }
+
   // Not served.
   tev_async::Task<tev::Result<api::DecryptedVault, api::Error>> get_vault_by_uuid(
       VaultId, std::vector<VaultMetadataAttribute>) override {
@@ -200,10 +228,6 @@ class FakeItemService final : public api::DecryptedItemApi {
     co_return tev::Err(unused());
   }
   tev_async::Task<tev::Result<tev_model_item::Item, api::Error>> create(VaultId, tev_model_item::Item) override {
-    co_return tev::Err(unused());
-  }
-  tev_async::Task<tev::Result<std::vector<api::ItemUpdateStatus>, api::Error>> create_all(
-      VaultId, std::vector<tev_model_item::Item>) override {
     co_return tev::Err(unused());
   }
   tev_async::Task<tev::Result<tev_vq_types::item_share::ShareItemPreflight, api::Error>> get_item_share_preflight(
@@ -302,6 +326,8 @@ class FakeItemService final : public api::DecryptedItemApi {
   std::vector<std::vector<ItemId>> batch_calls_;
   std::vector<ItemId> get_calls_;
   std::optional<tev_async::OneshotReceiver<bool>> list_vaults_gate_;
+  std::map<std::string, api::PatchItemFailedReason> refused_titles_;
+  std::vector<std::size_t> create_all_calls_;
 };
 
 }  // namespace tev_sdk_secret_reference::testing
