@@ -39,7 +39,15 @@ void expect_not_available(const Outcome& outcome, std::string_view name) {
 // The operations whose handlers are written are tested with their handlers.
 bool handler_written(const AuthenticatedInvocation& invocation) {
   return std::holds_alternative<operations::SecretsResolve>(invocation.operation) ||
-         std::holds_alternative<operations::SecretsResolveAll>(invocation.operation);
+         std::holds_alternative<operations::SecretsResolveAll>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsList>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsGetOverview>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsGet>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsCreate>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsUpdate>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsDelete>(invocation.operation) ||
+         std::holds_alternative<operations::GroupsGet>(invocation.operation) ||
+         std::holds_alternative<operations::EnvironmentsGetVariables>(invocation.operation);
 }
 
 TEST(Dispatch, EachOperationOnAClientReachesItsOwnHandler) {
@@ -82,9 +90,9 @@ TEST(Dispatch, TheRunningOperationHoldsOneClientShareUntilItsTaskEnds) {
   EXPECT_EQ(owner.use_count(), 1);  // dropped before it ran
   {
     tev_async::PollableTask<Outcome> root(
-        handle_authenticated_invocation(client_share(owner), AuthenticatedInvocation{operations::VaultsDelete{}}));
+        handle_authenticated_invocation(client_share(owner), AuthenticatedInvocation{operations::VaultsRevokeGroupPermissions{}}));
     EXPECT_TRUE(root.poll(tev_async::Waker()));
-    expect_not_available(root.take_result(), "VaultsDelete");
+    expect_not_available(root.take_result(), "VaultsRevokeGroupPermissions");
   }
   EXPECT_EQ(owner.use_count(), 1);
 }
