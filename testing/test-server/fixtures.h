@@ -36,6 +36,11 @@ class InstalledFixtures {
   // JSON texts ("vaults" and "items" of the demo account).
   std::vector<std::pair<std::string, std::string>> start_line_members() const;
 
+  // POST /test/store/fault {"route": n, "status": s}: the account store's
+  // route numbered n (StoreRoute, 1 to 23) answers its next call with the
+  // HTTP status s. 404 without an account store, 400 for another body.
+  void install_fault_route(ProtocolServer& server) const;
+
   struct State;  // defined where the fixtures are
 
  private:

@@ -19,6 +19,7 @@
 //   GET  /test/counters          {"lookups","deviceRegistrations","deviceReauthorizations","completedSignIns"}
 //   POST /test/sessions/expire   {"mode":"once"|"until-sign-in"}: expires every session
 //   POST /test/script            a SignInScript in its JSON form (script_names.h); {} resets it
+//   POST /test/store/fault       {"route","status"}: a store route's next call fails (fixtures.h)
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -175,6 +176,7 @@ int run(int argc, char** argv) {
   std::ofstream(ca_file) << ca.cert_pem();
   server.http().set_observer([&log](const RecordedRequest& r) { log.append(r); });
   install_test_routes(server, log);
+  fixtures.install_fault_route(server);
 
   nlohmann::ordered_json start;
   start["origin"] = server.origin();
