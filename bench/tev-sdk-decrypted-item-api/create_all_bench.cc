@@ -4,6 +4,9 @@
 //                       file whose reference is signed (warm client)
 //   BM_BuildPatches/100 the same 100 items through item_patch with a keychain
 //                       unlocked once: the documents written, sealed and signed
+//   BM_OpenSslSeal/100  the reference for BM_BuildPatches: OpenSSL alone seals
+//                       the same 200 written documents (AES-256-GCM, a fresh
+//                       IV each) and signs the 100 references (HMAC-SHA-256)
 //   BM_UnlockOneVault   the keychain unlock every save repeats
 //   BM_Exchange/100     the two requests alone (vault record, then the PATCH
 //                       of the 100 prebuilt patches): the transport, the
@@ -11,12 +14,17 @@
 // Counters: ms_per_item; requests, the server's calls per warm iteration;
 // cold_requests, its calls during the first save of a fresh client.
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "crypto/tev-crypto-item-keys/item_keys.h"
 #include "foundation/tev-async/block_on.h"
+#include "model/tev-item-format/item.h"
 #include "sdk/tev-sdk-decrypted-item-api/item_patch.h"
 #include "sdk/tev-sdk-decrypted-item-api/testing/https_item_service.h"
 #include "sdk/tev-sdk-vq-client/routes/reading_api.h"
@@ -38,7 +46,7 @@ const VaultId kVault("v1");
 // with the iterations.
 struct Loopback {
   Loopback() {
-    service.add_vault({.uuid = "v1"});
+    vault_key = service.add_vault({.uuid = "v1"}).key;
     service.store().add_file("f1", {.bytes = "x", .signing_key = tev_test_server::FileSigningKey{"f1", signing}});
   }
   // 100 new items with ids not used before.
@@ -82,6 +90,7 @@ struct Loopback {
   }
 
   HttpsItemService service;
+  tev_test_server::Bytes vault_key;
   tev_test_server::Bytes signing = tev_test_server::random_bytes(32);
   std::size_t next = 0;
 };
@@ -141,6 +150,52 @@ void BM_BuildPatches(benchmark::State& state) {
   state.counters["ms_per_item"] = seconds * 1000 / static_cast<double>(state.iterations() * kItems);
 }
 BENCHMARK(BM_BuildPatches)->Unit(benchmark::kMillisecond);
+
+// AES-256-GCM of one document under the vault key with a fresh 12-byte IV.
+bool openssl_seal(const tev_test_server::Bytes& key, const std::string& plain, std::vector<unsigned char>& out) {
+  unsigned char iv[12];
+  if (RAND_bytes(iv, sizeof iv) != 1) return false;
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  out.resize(plain.size() + 16);
+  int n = 0, tail = 0;
+  const bool ok = EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key.data(), iv) == 1 &&
+                  EVP_EncryptUpdate(ctx, out.data(), &n, reinterpret_cast<const unsigned char*>(plain.data()),
+                                    static_cast<int>(plain.size())) == 1 &&
+                  EVP_EncryptFinal_ex(ctx, out.data() + n, &tail) == 1 &&
+                  EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, out.data() + n + tail) == 1;
+  EVP_CIPHER_CTX_free(ctx);
+  return ok;
+}
+
+void BM_OpenSslSeal(benchmark::State& state) {
+  Loopback loop;
+  std::vector<std::string> documents;
+  for (const Item& item : loop.items()) {
+    auto written = tev_item_format::serialize_item(item).value();
+    documents.push_back(tev_json::dump(written.overview).value());
+    documents.push_back(tev_json::dump(written.details).value());
+  }
+  const std::string message = "f1f1bench00";
+  std::vector<unsigned char> sealed;
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& document : documents) {
+      if (!openssl_seal(loop.vault_key, document, sealed)) state.SkipWithError("seal failed");
+      benchmark::DoNotOptimize(sealed.data());
+    }
+    for (std::size_t i = 0; i < kItems; ++i) {
+      unsigned char tag[32];
+      unsigned int length = 0;
+      HMAC(EVP_sha256(), loop.signing.data(), static_cast<int>(loop.signing.size()),
+           reinterpret_cast<const unsigned char*>(message.data()), message.size(), tag, &length);
+      benchmark::DoNotOptimize(tag);
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["ms_per_item"] = seconds * 1000 / static_cast<double>(state.iterations() * kItems);
+}
+BENCHMARK(BM_OpenSslSeal)->Unit(benchmark::kMillisecond);
 
 void BM_UnlockOneVault(benchmark::State& state) {
   Loopback loop;

@@ -41,7 +41,8 @@ void append_float(std::string& out, double d);
 
 class Writer {
  public:
-  Writer() = default;
+  // Room for a short text up front: most replies fit it.
+  Writer() { out_.reserve(64); }
 
   void null();
   void boolean(bool b);

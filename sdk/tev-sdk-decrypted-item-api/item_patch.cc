@@ -74,16 +74,11 @@ tev::Result<ItemPatch, Error> item_patch(const tev_keychain::Keychain& keychain,
   if (!ready.has_value()) return tev::Err(Error::internal("conversion from model item to core vault item failed"));
   auto blob = std::move(ready).value().encrypt(keychain);
   if (!blob.has_value()) return tev::Err(Error::internal("conversion from core vault item to database blob failed"));
-  auto row = blob.value().to_item_row();
-  if (!row.has_value()) return tev::Err(Error::internal("conversion from database blob to item row failed"));
-
-  auto overview = tev_crypto_jweb::JweB::from_text(row.value().overview);
-  if (!overview.has_value()) return tev::Err(Error::internal("error deserializing item overview during item patch"));
-  auto details = tev_crypto_jweb::JweB::from_text(row.value().details);
-  if (!details.has_value()) return tev::Err(Error::internal("error deserializing item details during item patch"));
-
-  auto created_at = tev_time::Rfc3339Timestamp::from_unix(row.value().created_at);
-  auto updated_at = tev_time::Rfc3339Timestamp::from_unix(row.value().updated_at);
+  // The envelopes are taken as sealed: a round trip through the row form's
+  // JSON texts would give the same envelopes back.
+  tev_item_format::CoreVaultItemDatabaseBlob& sealed = blob.value();
+  auto created_at = tev_time::Rfc3339Timestamp::from_unix(sealed.metadata.created_at);
+  auto updated_at = tev_time::Rfc3339Timestamp::from_unix(sealed.metadata.updated_at);
   if (!created_at.has_value() || !updated_at.has_value()) {
     return tev::Err(Error::internal("timestampt conversion failed"));
   }
@@ -91,9 +86,9 @@ tev::Result<ItemPatch, Error> item_patch(const tev_keychain::Keychain& keychain,
   ItemPatch patch;
   patch.uuid = item.metadata.id;
   patch.item_version = item.metadata.version;
-  patch.encrypted_by = overview.value().kid;
-  patch.enc_overview = std::move(overview).value();
-  patch.enc_details = std::move(details).value();
+  patch.encrypted_by = sealed.overview.kid;
+  patch.enc_overview = std::move(sealed.overview);
+  patch.enc_details = std::move(sealed.details);
   patch.fave_index = fave_index(item.metadata);
   patch.trashed = trashed_letter(item.metadata.state);
   patch.template_uuid = item.metadata.category.as_template_uuid();

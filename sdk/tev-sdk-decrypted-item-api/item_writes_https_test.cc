@@ -255,6 +255,10 @@ TEST_F(ItemServiceWrites, CreatedItemsShareOneTimeAndTakeTheServersVersions) {
   // Cold: the account keys are fetched once, between the vault record and the save.
   EXPECT_EQ(routes(), (std::vector<StoreRoute>{StoreRoute::GetVault, StoreRoute::GetKeysets, StoreRoute::PatchItems}));
 
+  auto warm = block_on(client().create(kVault, new_item("second", "Second")));
+  ASSERT_TRUE(warm.has_value()) << text(warm.error());
+  EXPECT_EQ(routes(), kSave);
+
   std::vector<Item> items;
   for (int i = 0; i < 100; ++i) items.push_back(new_item("n" + std::to_string(i), "Item " + std::to_string(i)));
   auto statuses = block_on(client().create_all(kVault, std::move(items)));

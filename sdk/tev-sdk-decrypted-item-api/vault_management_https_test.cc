@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -56,6 +57,25 @@ class ItemServiceVaultManagement : public ::testing::Test {
   }
   std::string add_group(const std::string& uuid, const std::string& type) {
     return store().add_group_with_key(StoredGroup{.uuid = uuid, .type = type, .name = uuid});
+  }
+  // A vault whose combined access holds `jwk_text` (the key's JWK, in any
+  // layout) wrapped to the second keyset, with the serial number.
+  void add_vault_wrapping(const std::string& uuid, const tev_test_server::VaultKeyFixture& key,
+                          const std::string& jwk_text, std::uint32_t key_sn) {
+    const auto& keyset = store().keysets().keysets.at(1);
+    StoredVault vault{.uuid = uuid};
+    vault.enc_attrs_json = key.seal(R"({"name":"V","desc":"","type":"U"})");
+    vault.combined_access_json = Json{{"vaultUuid", uuid},
+                                      {"accessorType", "user"},
+                                      {"accessorUuid", store().user_uuid()},
+                                      {"accessVersion", 1},
+                                      {"acl", 3},
+                                      {"leaseTimeout", 0},
+                                      {"vaultKeySN", key_sn},
+                                      {"encVaultKey", Json::parse(keyset.rsa.wrap(jwk_text))},
+                                      {"encryptedBy", keyset.uuid}}
+                                     .dump();
+    store().add_vault(vault);
   }
   VaultAccess access_for(const std::string& group, const std::string& public_jwk, std::uint32_t acl) {
     return VaultAccess{tev_jose_keys::rsa::JwkRsaPublicKey::from_text(public_jwk).value(),
@@ -192,6 +212,21 @@ TEST_F(ItemServiceVaultManagement, CreateVaultFailures) {
   }
 }
 
+TEST_F(ItemServiceVaultManagement, CreateVaultWithoutAnActiveKeysetSendsNoGroupRequest) {
+  add_group("g-owners", "O");
+  store().set_creation_preflight({"g-owners"}, {});
+  // The unlock key's keyset listed under an id other than its key's: the
+  // keyset opens, but no keyset is stored under the active id.
+  Json keyset = Json::parse(store().keysets().keysets.at(0).record);
+  keyset["uuid"] = "renamed";
+  store().set_keysets({keyset.dump()});
+  auto created = block_on(service.client().create_vault("T", std::nullopt, std::nullopt));
+  ASSERT_FALSE(created.has_value());
+  EXPECT_EQ(text(created.error()), "Unable to generate Vault Creation Request");
+  EXPECT_EQ(count(StoreRoute::GetGroup), 0u);
+  EXPECT_EQ(count(StoreRoute::CreateVault), 0u);
+}
+
 TEST_F(ItemServiceVaultManagement, SuccessZeroIsAnError) {
   add_group("g-owners", "O");
   store().set_creation_preflight({"g-owners"}, {});
@@ -253,6 +288,16 @@ TEST_F(ItemServiceVaultManagement, UpdateVaultReplacesTheGivenTexts) {
     EXPECT_EQ(stored_attributes(store(), key, "v1"), expected);
     EXPECT_EQ(store().vault("v1")->attr_version, ++version);
   }
+}
+
+TEST_F(ItemServiceVaultManagement, UpdateVaultKeepsMembersItDoesNotKnow) {
+  const auto key = service.add_vault(
+      {.uuid = "v1"}, {}, R"({"uuid":"v1","name":"Old","desc":null,"type":"U","avatar":null,"color":null,"pin":{"x":1}})");
+  ASSERT_TRUE(block_on(service.client().update_vault(VaultUuid("v1"), "New", std::nullopt)).has_value());
+  const Json attrs = stored_attributes(store(), key, "v1");
+  EXPECT_EQ(keys_of(attrs), (std::vector<std::string>{"uuid", "name", "desc", "type", "avatar", "color", "pin"}));
+  EXPECT_EQ(attrs["name"], "New");
+  EXPECT_EQ(attrs["pin"], Json({{"x", 1}}));
 }
 
 TEST_F(ItemServiceVaultManagement, UpdateVaultOfAnotherTypeSendsU) {
@@ -370,8 +415,43 @@ TEST_F(ItemServiceVaultManagement, GrantVaultAccessWrapsTheKeyForEachAccessorInO
   EXPECT_EQ(count(StoreRoute::GetVault), 1u);
 }
 
+// The sizes of the wiping buffers released while it is installed, each seen zeroed.
+struct WipeLog {
+  static std::mutex& mutex() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+  }
+  static std::vector<std::size_t>& sizes() {
+    static auto* v = new std::vector<std::size_t>;
+    return *v;
+  }
+  static void observe(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    const bool zero = std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; });
+    std::lock_guard lock(mutex());
+    sizes().push_back(zero ? size : 0);
+  }
+  WipeLog() {
+    std::lock_guard lock(mutex());
+    sizes().clear();
+    tev::internal::set_wipe_observer_for_testing(&WipeLog::observe);
+  }
+  ~WipeLog() { tev::internal::set_wipe_observer_for_testing(nullptr); }
+  bool saw(std::size_t size) const {
+    std::lock_guard lock(mutex());
+    return std::find(sizes().begin(), sizes().end(), size) != sizes().end();
+  }
+};
+
 TEST_F(ItemServiceVaultManagement, GrantVaultAccessWithAnUnusableKeySendsNothing) {
-  service.add_vault({.uuid = "v1"});
+  // A key id of a length no keyset's has, and the key wrapped as a JWK text
+  // with line breaks: the buffer of its compact export (exactly the text) has
+  // a size no other wiped buffer has.
+  auto key = tev_test_server::VaultKeyFixture::create();
+  key.kid = "a-vault-key-id-of-its-own-length";
+  const std::string compact = tev_test_server::symmetric_jwk(key.kid, key.key);
+  add_vault_wrapping("v1", key, Json::parse(compact).dump(0), 1);
+  std::optional<WipeLog> wipes(std::in_place);
   const std::string owners = add_group("g-owners", "O");
   std::vector<VaultAccess> accesses;
   accesses.push_back(access_for("g-owners", owners, 2));
@@ -380,6 +460,9 @@ TEST_F(ItemServiceVaultManagement, GrantVaultAccessWithAnUnusableKeySendsNothing
   ASSERT_FALSE(granted.has_value());
   EXPECT_EQ(text(granted.error()), "could not create vault access record");
   EXPECT_EQ(count(StoreRoute::GrantVaultAccess), 0u);
+  // The key bytes were zeroed before their memory went back, on this failure too.
+  EXPECT_TRUE(wipes->saw(compact.size()));
+  wipes.reset();
 
   // A refused or failed update is the server's error for a vault operation.
   store().set_fault(StoreRoute::GrantVaultAccess, 1, StoreFault::status_code(409));
@@ -390,20 +473,7 @@ TEST_F(ItemServiceVaultManagement, GrantVaultAccessWithAnUnusableKeySendsNothing
 TEST_F(ItemServiceVaultManagement, GetSymKeyAndSnExportsTheKeyOfTheCombinedAccess) {
   // A combined access whose serial number is not the usual 1.
   const auto key = tev_test_server::VaultKeyFixture::create();
-  const auto& keyset = store().keysets().keysets.at(1);
-  StoredVault vault{.uuid = "v1"};
-  vault.enc_attrs_json = key.seal(R"({"name":"V","desc":"","type":"U"})");
-  vault.combined_access_json = Json{{"vaultUuid", "v1"},
-                                    {"accessorType", "user"},
-                                    {"accessorUuid", store().user_uuid()},
-                                    {"accessVersion", 3},
-                                    {"acl", 3},
-                                    {"leaseTimeout", 0},
-                                    {"vaultKeySN", 7},
-                                    {"encVaultKey", Json::parse(key.wrapped_to(keyset))},
-                                    {"encryptedBy", keyset.uuid}}
-                                   .dump();
-  store().add_vault(vault);
+  add_vault_wrapping("v1", key, tev_test_server::symmetric_jwk(key.kid, key.key), 7);
 
   for (int call = 1; call <= 2; ++call) {
     auto exported = block_on(service.client().get_sym_key_and_sn(VaultUuid("v1")));

@@ -11,6 +11,7 @@ import os
 import ssl
 import struct
 import subprocess
+import threading
 import time
 import unittest
 import urllib.request
@@ -40,7 +41,8 @@ class SecretsAgainstTheTestServer(unittest.TestCase):
                   "sdkVersion": "0.1.0", "integrationName": "Secrets", "integrationVersion": "1.0",
                   "requestLibraryName": "ctypes", "requestLibraryVersion": "1", "os": "linux",
                   "osVersion": "6.1", "architecture": "x86_64"}
-        cls.client = asyncio.run(cls.lib.init_client(json.dumps(config)))
+        cls.config = json.dumps(config)
+        cls.client = asyncio.run(cls.lib.init_client(cls.config))
         cls.tls = ssl.create_default_context(cafile=cls.start["caFile"])
 
     @classmethod
@@ -197,6 +199,44 @@ class SecretsAgainstTheTestServer(unittest.TestCase):
             self.assertLessEqual(self.count("GET", "/api/v1/vaults"), 2 * 1)
             self.assertLessEqual(self.count("POST", "/items/batch"), 2 * 20)
             self.assertLessEqual(self.count("GET", "/items/overviews"), 2 * (10 if by_title else 0))
+
+    # Threads.
+    def test_sixteen_threads_on_one_client_while_it_is_released(self):
+        client = asyncio.run(self.lib.init_client(self.config))
+        text = json.dumps({"invocation": {"clientId": client, "parameters": {
+            "name": "SecretsResolve", "parameters": {"secret_reference": "tev://Demo Vault/Login/password"}}}})
+        released = threading.Event()
+        results = [[] for _ in range(16)]
+
+        def work(out):
+            while True:
+                try:
+                    out.append(("ok", self.lib.invoke_sync(text)))
+                except tev_sdk.SdkError as error:
+                    out.append(("error", json.loads(error.msg)))
+                    return
+                if released.is_set() and len(out) > 50:
+                    return
+
+        threads = [threading.Thread(target=work, args=(out,)) for out in results]
+        for thread in threads:
+            thread.start()
+        time.sleep(0.3)
+        self.lib.release_client(str(client))
+        released.set()
+        for thread in threads:
+            thread.join(timeout=60)
+        for out in results:
+            self.assertTrue(out)
+            for kind, value in out[:-1]:
+                self.assertEqual((kind, value), ("ok", r'"p\"a\\ss\nword"'))
+            # Once the id is released, a call fails as the client store says.
+            last_kind, last_value = out[-1]
+            if last_kind == "error":
+                self.assertEqual(last_value["name"], "Internal")
+                self.assertIn("invalid client id", last_value["message"])
+            else:
+                self.assertEqual(last_value, r'"p\"a\\ss\nword"')
 
 
 if __name__ == "__main__":
