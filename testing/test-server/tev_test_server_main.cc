@@ -22,6 +22,7 @@
 //   POST /test/script            a SignInScript in its JSON form (script_names.h); {} resets it
 //   POST /test/uploads/fail-next {"status":N}: the next file upload answers N (the account store)
 //   POST /test/patch-script      {"refusals": {item id: reason}} for the item save (store_patch.h); {} resets it
+//   POST /test/store/fault       {"route","status"}: a store route's next call fails (fixtures.h)
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -211,6 +212,7 @@ int run(int argc, char** argv) {
   server.http().set_observer([&log](const RecordedRequest& r) { log.append(r); });
   install_test_routes(server, log);
   install_store_test_routes(server, fixtures.account_store());
+  fixtures.install_fault_route(server);
 
   nlohmann::ordered_json start;
   start["origin"] = server.origin();
