@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "sdk/tev-sdk-core/client.h"
+#include "sdk/tev-sdk-core/handlers/group_permissions.h"
 #include "sdk/tev-sdk-core/handlers/result_writers.h"
 #include "sdk/tev-sdk-core/handlers/secrets.h"
 #include "sdk/tev-sdk-core/handlers/unauthenticated.h"
@@ -63,15 +64,33 @@ TEV_HANDLER_NOT_AVAILABLE(ItemsSharesCreate)
 TEV_HANDLER_NOT_AVAILABLE(VaultsList)
 TEV_HANDLER_NOT_AVAILABLE(VaultsGetOverview)
 TEV_HANDLER_NOT_AVAILABLE(VaultsGet)
-TEV_HANDLER_NOT_AVAILABLE(VaultsGrantGroupPermissions)
-TEV_HANDLER_NOT_AVAILABLE(VaultsUpdateGroupPermissions)
-TEV_HANDLER_NOT_AVAILABLE(VaultsRevokeGroupPermissions)
 TEV_HANDLER_NOT_AVAILABLE(GroupsGet)
 TEV_HANDLER_NOT_AVAILABLE(VaultsCreate)
 TEV_HANDLER_NOT_AVAILABLE(VaultsUpdate)
 TEV_HANDLER_NOT_AVAILABLE(VaultsDelete)
 TEV_HANDLER_NOT_AVAILABLE(EnvironmentsGetVariables)
 #undef TEV_HANDLER_NOT_AVAILABLE
+
+// Group permissions: each answers the empty text.
+tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsGrantGroupPermissions parameters) {
+  auto granted = co_await handlers::group_permissions::grant(*client, std::move(parameters.vault_id),
+                                                            std::move(parameters.group_permissions_list));
+  if (!granted.has_value()) co_return tev::Err(std::move(granted).error());
+  co_return handlers::empty_text();
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsUpdateGroupPermissions parameters) {
+  auto updated = co_await handlers::group_permissions::update(*client, std::move(parameters.group_permissions_list));
+  if (!updated.has_value()) co_return tev::Err(std::move(updated).error());
+  co_return handlers::empty_text();
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsRevokeGroupPermissions parameters) {
+  auto revoked = co_await handlers::group_permissions::revoke(*client, std::move(parameters.vault_id),
+                                                             std::move(parameters.group_id));
+  if (!revoked.has_value()) co_return tev::Err(std::move(revoked).error());
+  co_return handlers::empty_text();
+}
 
 tev_async::Task<Outcome> handle(operations::ValidateSecretReference parameters) {
   co_return handlers::validate_secret_reference(parameters.secret_reference);

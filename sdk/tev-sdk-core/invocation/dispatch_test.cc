@@ -39,7 +39,10 @@ void expect_not_available(const Outcome& outcome, std::string_view name) {
 // The operations whose handlers are written are tested with their handlers.
 bool handler_written(const AuthenticatedInvocation& invocation) {
   return std::holds_alternative<operations::SecretsResolve>(invocation.operation) ||
-         std::holds_alternative<operations::SecretsResolveAll>(invocation.operation);
+         std::holds_alternative<operations::SecretsResolveAll>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsGrantGroupPermissions>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsUpdateGroupPermissions>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsRevokeGroupPermissions>(invocation.operation);
 }
 
 TEST(Dispatch, EachOperationOnAClientReachesItsOwnHandler) {
