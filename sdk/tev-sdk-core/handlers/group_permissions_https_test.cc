@@ -31,11 +31,6 @@ GroupAccess access(const std::string& group, std::uint32_t permissions) {
 GroupVaultAccess vault_access(const std::string& vault, const std::string& group, std::uint32_t permissions) {
   return GroupVaultAccess{tev_uuid::Uuid<tev_uuid::Vault>(vault), tev_uuid::Uuid<tev_uuid::Group>(group), permissions};
 }
-// The target without a trailing "?" (the request builder's form of no query).
-std::string without_empty_query(std::string target) {
-  if (!target.empty() && target.back() == '?') target.pop_back();
-  return target;
-}
 std::string invalid_input(const std::string& message) {
   return "invalid user input: encountered the following errors: " + message;
 }
@@ -210,8 +205,8 @@ TEST_F(GroupPermissions, RevokeRemovesTheGroupsAccess) {
   EXPECT_EQ(out.value(), "");
   const auto reads = h.store().calls(StoreRoute::GetVault);
   // No attribute query: nothing after the path.
-  EXPECT_EQ(without_empty_query(reads.back().target), "/api/v3/vault/" + vault);
-  EXPECT_EQ(without_empty_query(h.store().calls(StoreRoute::RevokeGroupAccess).at(0).target),
+  EXPECT_EQ(HttpsHandlerHarness::without_empty_query(reads.back().target), "/api/v3/vault/" + vault);
+  EXPECT_EQ(HttpsHandlerHarness::without_empty_query(h.store().calls(StoreRoute::RevokeGroupAccess).at(0).target),
             "/api/v1/vault/" + vault + "/group/" + team);
   const Json left = Json::parse(h.store().vault(vault)->access_json);
   ASSERT_EQ(left.size(), 1u);

@@ -32,6 +32,13 @@ struct HttpsHandlerHarness {
         invocations::handle_authenticated_invocation(client, AuthenticatedInvocation{std::move(operation)}));
   }
 
+  // A request target without a trailing "?" (how a request without a query
+  // goes out).
+  static std::string without_empty_query(std::string target) {
+    if (!target.empty() && target.back() == '?') target.pop_back();
+    return target;
+  }
+
   // A 26-character id: the prefix, zeros, the number.
   static std::string id(const std::string& prefix, int number) {
     const std::string digits = std::to_string(number);

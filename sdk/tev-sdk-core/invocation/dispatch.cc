@@ -7,6 +7,7 @@
 #include "sdk/tev-sdk-core/handlers/group_permissions.h"
 #include "sdk/tev-sdk-core/handlers/result_writers.h"
 #include "sdk/tev-sdk-core/handlers/secrets.h"
+#include "sdk/tev-sdk-core/handlers/shares.h"
 #include "sdk/tev-sdk-core/handlers/unauthenticated.h"
 
 namespace tev_sdk_core::invocations {
@@ -58,8 +59,6 @@ TEV_HANDLER_NOT_AVAILABLE(ItemsFilesAttach)
 TEV_HANDLER_NOT_AVAILABLE(ItemsFilesRead)
 TEV_HANDLER_NOT_AVAILABLE(ItemsFilesDelete)
 TEV_HANDLER_NOT_AVAILABLE(ItemsFilesReplaceDocument)
-TEV_HANDLER_NOT_AVAILABLE(ItemsSharesGetAccountPolicy)
-TEV_HANDLER_NOT_AVAILABLE(ItemsSharesValidateRecipients)
 TEV_HANDLER_NOT_AVAILABLE(ItemsSharesCreate)
 TEV_HANDLER_NOT_AVAILABLE(VaultsList)
 TEV_HANDLER_NOT_AVAILABLE(VaultsGetOverview)
@@ -70,6 +69,23 @@ TEV_HANDLER_NOT_AVAILABLE(VaultsUpdate)
 TEV_HANDLER_NOT_AVAILABLE(VaultsDelete)
 TEV_HANDLER_NOT_AVAILABLE(EnvironmentsGetVariables)
 #undef TEV_HANDLER_NOT_AVAILABLE
+
+// Item shares.
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsSharesGetAccountPolicy parameters) {
+  auto policy = co_await handlers::shares::get_account_policy(*client, std::move(parameters.vault_id),
+                                                              std::move(parameters.item_id));
+  if (!policy.has_value()) co_return tev::Err(std::move(policy).error());
+  co_return handlers::write_record(policy.value(),
+                                   handlers::serialization_failure_text<operations::ItemsSharesGetAccountPolicy>());
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsSharesValidateRecipients parameters) {
+  auto recipients = co_await handlers::shares::validate_recipients(*client, std::move(parameters.policy),
+                                                                   std::move(parameters.recipients));
+  if (!recipients.has_value()) co_return tev::Err(std::move(recipients).error());
+  co_return handlers::write_record(recipients.value(),
+                                   handlers::serialization_failure_text<operations::ItemsSharesValidateRecipients>());
+}
 
 // Group permissions: each answers the empty text.
 tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsGrantGroupPermissions parameters) {

@@ -42,7 +42,9 @@ bool handler_written(const AuthenticatedInvocation& invocation) {
          std::holds_alternative<operations::SecretsResolveAll>(invocation.operation) ||
          std::holds_alternative<operations::VaultsGrantGroupPermissions>(invocation.operation) ||
          std::holds_alternative<operations::VaultsUpdateGroupPermissions>(invocation.operation) ||
-         std::holds_alternative<operations::VaultsRevokeGroupPermissions>(invocation.operation);
+         std::holds_alternative<operations::VaultsRevokeGroupPermissions>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsSharesGetAccountPolicy>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsSharesValidateRecipients>(invocation.operation);
 }
 
 TEST(Dispatch, EachOperationOnAClientReachesItsOwnHandler) {
