@@ -89,6 +89,8 @@ std::vector<std::pair<std::string, std::string>> InstalledFixtures::start_line_m
   return members;
 }
 
+AccountStore* InstalledFixtures::store() const { return state_->store.get(); }
+
 std::vector<std::string> fixture_names() {
   std::vector<std::string> names;
   for (const auto& f : kFixtures) names.emplace_back(f.name);

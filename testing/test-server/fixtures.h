@@ -20,6 +20,8 @@ namespace tev_test_server {
 // /api/v1/echo answer the request's plaintext, sealed.
 void install_echo(ProtocolServer& server);
 
+class AccountStore;
+
 // What the applied fixtures hold (the account store); it must outlive the
 // server's serving and be destroyed before the server.
 class InstalledFixtures {
@@ -35,6 +37,9 @@ class InstalledFixtures {
   // Members the applied fixtures add to the program's start line: names and
   // JSON texts ("vaults" and "items" of the demo account).
   std::vector<std::pair<std::string, std::string>> start_line_members() const;
+
+  // The account store of the applied fixtures, or null without one.
+  AccountStore* store() const;
 
   struct State;  // defined where the fixtures are
 

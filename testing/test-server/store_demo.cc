@@ -127,6 +127,7 @@ DemoAccount add_demo_account(AccountStore& store) {
   add_item(store, demo, "Demo Vault", old, "Old Login");
   add_item(store, demo, "Demo Vault",
            item(kReadme, "Readme", sealed_document(store, kReadmeFile, "readme.txt", "hello\n"), "006"), "Readme");
+  add_demo_shares(store, demo);
   return demo;
 }
 

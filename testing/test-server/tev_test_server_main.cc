@@ -19,6 +19,7 @@
 //   GET  /test/counters          {"lookups","deviceRegistrations","deviceReauthorizations","completedSignIns"}
 //   POST /test/sessions/expire   {"mode":"once"|"until-sign-in"}: expires every session
 //   POST /test/script            a SignInScript in its JSON form (script_names.h); {} resets it
+//   /test/store/...              the account store's calls, shares and faults (store_test_routes.h)
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -37,6 +38,7 @@
 #include "testing/test-server/protocol_server.h"
 #include "testing/test-server/request_log.h"
 #include "testing/test-server/script_names.h"
+#include "testing/test-server/store_test_routes.h"
 
 namespace tev_test_server {
 namespace {
@@ -175,6 +177,7 @@ int run(int argc, char** argv) {
   std::ofstream(ca_file) << ca.cert_pem();
   server.http().set_observer([&log](const RecordedRequest& r) { log.append(r); });
   install_test_routes(server, log);
+  if (AccountStore* store = fixtures.store()) install_store_test_routes(server.http(), *store);
 
   nlohmann::ordered_json start;
   start["origin"] = server.origin();

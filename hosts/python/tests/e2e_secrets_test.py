@@ -7,16 +7,15 @@ import base64
 import hashlib
 import hmac
 import json
-import os
-import ssl
 import struct
-import subprocess
 import threading
 import time
 import unittest
 import urllib.request
 
 import tev_sdk
+
+from tests.demo_server import start_demo, stop_demo
 
 OTP_SECRET = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"
 
@@ -32,25 +31,11 @@ def totp(secret, at):
 class SecretsAgainstTheTestServer(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = subprocess.Popen([os.environ["TEV_TEST_SERVER"], "--fixture", "demo", "--fixture", "bulk"],
-                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        cls.start = json.loads(cls.server.stdout.readline())
-        os.environ["SSL_CERT_FILE"] = cls.start["caFile"]
-        cls.lib = tev_sdk.load_library(os.environ["TEV_SDK_CORE_LIB"])
-        config = {"serviceAccountToken": cls.start["serviceAccountToken"], "programmingLanguage": "Python",
-                  "sdkVersion": "0.1.0", "integrationName": "Secrets", "integrationVersion": "1.0",
-                  "requestLibraryName": "ctypes", "requestLibraryVersion": "1", "os": "linux",
-                  "osVersion": "6.1", "architecture": "x86_64"}
-        cls.config = json.dumps(config)
-        cls.client = asyncio.run(cls.lib.init_client(cls.config))
-        cls.tls = ssl.create_default_context(cafile=cls.start["caFile"])
+        cls.server, cls.start, cls.lib, cls.config, cls.client, cls.tls = start_demo("Secrets", ["demo", "bulk"])
 
     @classmethod
     def tearDownClass(cls):
-        cls.lib.release_client(str(cls.client))
-        cls.server.stdin.close()
-        cls.server.wait(timeout=30)
-        cls.server.stdout.close()
+        stop_demo(cls.lib, cls.client, cls.server)
 
     # Calls, both ways: the outcome ("ok", text) or ("error", {"name","message"}).
     def invocation(self, name, parameters):
