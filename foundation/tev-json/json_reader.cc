@@ -1,5 +1,6 @@
 #include "foundation/tev-json/json_reader.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -405,19 +406,32 @@ struct TextDeserializer::Impl {
         constexpr std::uint64_t kOnes = 0x0101010101010101u;
         constexpr std::uint64_t kHighs = 0x8080808080808080u;
         std::uint64_t seen = 0;
+        bool found = false;
         while (end - i >= 8) {
           std::uint64_t word;
           std::memcpy(&word, bytes + i, sizeof word);
           const std::uint64_t quote = word ^ (kOnes * '"');
           const std::uint64_t backslash = word ^ (kOnes * '\\');
-          const std::uint64_t stops = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
-                                      ((word - kOnes * 0x20) & ~word);
-          if ((stops & kHighs) != 0) break;
+          const std::uint64_t stops = (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+                                       ((word - kOnes * 0x20) & ~word)) &
+                                      kHighs;
+          if (stops != 0) {
+            // Little-endian: the lowest marked byte is the first stop (a
+            // borrow can only mark bytes after it), and the bytes before it
+            // belong to the run. Elsewhere the byte loop below finds it.
+            if constexpr (std::endian::native == std::endian::little) {
+              const int before = std::countr_zero(stops) / 8;
+              if (before > 0) seen |= word & (~std::uint64_t{0} >> (64 - 8 * before));
+              i += static_cast<std::size_t>(before);
+              found = true;
+            }
+            break;
+          }
           seen |= word;
           i += 8;
         }
         if ((seen & kHighs) != 0) high = 0x80;
-        while (i < end) {
+        while (!found && i < end) {
           const unsigned char b = bytes[i];
           if (b == '"' || b == '\\' || b < 0x20) break;
           high |= b;

@@ -121,8 +121,25 @@ def resolve_secret(lib, client_id, reference):
     return False
 
 
+def list_items(lib, client_id, vault_title, vault_id):
+    """Lists the vault's active items, printing the texts; True on success."""
+    print()
+    print(f"== list the active items of {vault_title}")
+    text = client_invocation(client_id, "ItemsList", {"vault_id": vault_id, "filters": []})
+    print(f"sent:     {text}")
+    outcome, received = run(lib, text)
+    if outcome != "ok":
+        print(f"error:    {received}")
+        return False
+    print(f"received: {received}")
+    for overview in json.loads(received):
+        print(f"          {overview['title']} ({overview['category']}, {overview['state']})")
+    return True
+
+
 def sign_in(lib, start):
-    """Signs in, resolves the demo secret, releases the client; True on success."""
+    """Signs in, resolves the demo secret, lists the demo vault, releases the
+    client; True on success."""
     print()
     print(f"== sign in to the test server at {start['origin']}")
     try:
@@ -132,10 +149,11 @@ def sign_in(lib, start):
         return False
     print(f"signed in to {start['origin']} as client {client_id}")
     resolved = resolve_secret(lib, client_id, GOOD_REFERENCE)
+    listed = list_items(lib, client_id, "Demo Vault", start["vaults"]["Demo Vault"])
     lib.release_client(client_id)
     print()
     print(f"released client {client_id}")
-    return resolved
+    return resolved and listed
 
 
 def main(argv):

@@ -58,6 +58,25 @@ class ItemServiceVaultManagement : public ::testing::Test {
   std::string add_group(const std::string& uuid, const std::string& type) {
     return store().add_group_with_key(StoredGroup{.uuid = uuid, .type = type, .name = uuid});
   }
+  // A vault whose combined access holds `jwk_text` (the key's JWK, in any
+  // layout) wrapped to the second keyset, with the serial number.
+  void add_vault_wrapping(const std::string& uuid, const tev_test_server::VaultKeyFixture& key,
+                          const std::string& jwk_text, std::uint32_t key_sn) {
+    const auto& keyset = store().keysets().keysets.at(1);
+    StoredVault vault{.uuid = uuid};
+    vault.enc_attrs_json = key.seal(R"({"name":"V","desc":"","type":"U"})");
+    vault.combined_access_json = Json{{"vaultUuid", uuid},
+                                      {"accessorType", "user"},
+                                      {"accessorUuid", store().user_uuid()},
+                                      {"accessVersion", 1},
+                                      {"acl", 3},
+                                      {"leaseTimeout", 0},
+                                      {"vaultKeySN", key_sn},
+                                      {"encVaultKey", Json::parse(keyset.rsa.wrap(jwk_text))},
+                                      {"encryptedBy", keyset.uuid}}
+                                     .dump();
+    store().add_vault(vault);
+  }
   VaultAccess access_for(const std::string& group, const std::string& public_jwk, std::uint32_t acl) {
     return VaultAccess{tev_jose_keys::rsa::JwkRsaPublicKey::from_text(public_jwk).value(),
                        tev_uuid::Uuid<tev_uuid::Accessor>(group), acl, tev_vq_types::vault::AccessorType::Group};
@@ -271,6 +290,16 @@ TEST_F(ItemServiceVaultManagement, UpdateVaultReplacesTheGivenTexts) {
   }
 }
 
+TEST_F(ItemServiceVaultManagement, UpdateVaultKeepsMembersItDoesNotKnow) {
+  const auto key = service.add_vault(
+      {.uuid = "v1"}, {}, R"({"uuid":"v1","name":"Old","desc":null,"type":"U","avatar":null,"color":null,"pin":{"x":1}})");
+  ASSERT_TRUE(block_on(service.client().update_vault(VaultUuid("v1"), "New", std::nullopt)).has_value());
+  const Json attrs = stored_attributes(store(), key, "v1");
+  EXPECT_EQ(keys_of(attrs), (std::vector<std::string>{"uuid", "name", "desc", "type", "avatar", "color", "pin"}));
+  EXPECT_EQ(attrs["name"], "New");
+  EXPECT_EQ(attrs["pin"], Json({{"x", 1}}));
+}
+
 TEST_F(ItemServiceVaultManagement, UpdateVaultOfAnotherTypeSendsU) {
   const auto key = service.add_vault({.uuid = "p1", .type = "P"}, {}, R"({"name":"Private","desc":null,"type":"P"})");
   auto updated = block_on(service.client().update_vault(VaultUuid("p1"), "Mine", std::nullopt));
@@ -420,21 +449,8 @@ TEST_F(ItemServiceVaultManagement, GrantVaultAccessWithAnUnusableKeySendsNothing
   // a size no other wiped buffer has.
   auto key = tev_test_server::VaultKeyFixture::create();
   key.kid = "a-vault-key-id-of-its-own-length";
-  const auto& keyset = store().keysets().keysets.at(1);
   const std::string compact = tev_test_server::symmetric_jwk(key.kid, key.key);
-  StoredVault vault{.uuid = "v1"};
-  vault.enc_attrs_json = key.seal(R"({"name":"V","desc":"","type":"U"})");
-  vault.combined_access_json = Json{{"vaultUuid", "v1"},
-                                    {"accessorType", "user"},
-                                    {"accessorUuid", store().user_uuid()},
-                                    {"accessVersion", 1},
-                                    {"acl", 3},
-                                    {"leaseTimeout", 0},
-                                    {"vaultKeySN", 1},
-                                    {"encVaultKey", Json::parse(keyset.rsa.wrap(Json::parse(compact).dump(0)))},
-                                    {"encryptedBy", keyset.uuid}}
-                                   .dump();
-  store().add_vault(vault);
+  add_vault_wrapping("v1", key, Json::parse(compact).dump(0), 1);
   std::optional<WipeLog> wipes(std::in_place);
   const std::string owners = add_group("g-owners", "O");
   std::vector<VaultAccess> accesses;
@@ -457,20 +473,7 @@ TEST_F(ItemServiceVaultManagement, GrantVaultAccessWithAnUnusableKeySendsNothing
 TEST_F(ItemServiceVaultManagement, GetSymKeyAndSnExportsTheKeyOfTheCombinedAccess) {
   // A combined access whose serial number is not the usual 1.
   const auto key = tev_test_server::VaultKeyFixture::create();
-  const auto& keyset = store().keysets().keysets.at(1);
-  StoredVault vault{.uuid = "v1"};
-  vault.enc_attrs_json = key.seal(R"({"name":"V","desc":"","type":"U"})");
-  vault.combined_access_json = Json{{"vaultUuid", "v1"},
-                                    {"accessorType", "user"},
-                                    {"accessorUuid", store().user_uuid()},
-                                    {"accessVersion", 3},
-                                    {"acl", 3},
-                                    {"leaseTimeout", 0},
-                                    {"vaultKeySN", 7},
-                                    {"encVaultKey", Json::parse(key.wrapped_to(keyset))},
-                                    {"encryptedBy", keyset.uuid}}
-                                   .dump();
-  store().add_vault(vault);
+  add_vault_wrapping("v1", key, tev_test_server::symmetric_jwk(key.kid, key.key), 7);
 
   for (int call = 1; call <= 2; ++call) {
     auto exported = block_on(service.client().get_sym_key_and_sn(VaultUuid("v1")));

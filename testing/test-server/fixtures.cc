@@ -14,6 +14,8 @@ struct InstalledFixtures::State {
   std::optional<DemoAccount> demo;  // the ids of the demo and bulk accounts
   bool demo_added = false;
   bool bulk = false;
+  bool files = false;
+  bool large = false;
 };
 
 namespace {
@@ -43,6 +45,7 @@ void apply_demo(ProtocolServer& server, InstalledFixtures::State& state) {
   if (!state.demo) state.demo.emplace();
   state.demo->vaults.merge(demo.vaults);
   state.demo->items.merge(demo.items);
+  state.demo->files.merge(demo.files);
 }
 
 // Ten vaults of 120 items each, in the same store.
@@ -54,11 +57,30 @@ void apply_bulk(ProtocolServer& server, InstalledFixtures::State& state) {
   add_bulk_account(*state.store, *state.demo);
 }
 
+// The demo account and the items only the file tests use.
+void apply_files(ProtocolServer& server, InstalledFixtures::State& state) {
+  if (state.files) return;
+  state.files = true;
+  apply_demo(server, state);
+  add_files_extras(*state.store, *state.demo);
+}
+
+// One vault of 5,000 items, in the same store.
+void apply_large(ProtocolServer& server, InstalledFixtures::State& state) {
+  if (state.large) return;
+  state.large = true;
+  apply_accounts(server, state);
+  if (!state.demo) state.demo.emplace();
+  add_large_vault(*state.store, *state.demo);
+}
+
 constexpr Fixture kFixtures[] = {
     {"signin", apply_signin},
     {"accounts", apply_accounts},
     {"demo", apply_demo},
     {"bulk", apply_bulk},
+    {"files", apply_files},
+    {"large", apply_large},
 };
 
 }  // namespace
@@ -85,11 +107,12 @@ std::vector<std::pair<std::string, std::string>> InstalledFixtures::start_line_m
   if (state_->demo) {
     members.emplace_back("vaults", nlohmann::ordered_json(state_->demo->vaults).dump());
     members.emplace_back("items", nlohmann::ordered_json(state_->demo->items).dump());
+    members.emplace_back("files", nlohmann::ordered_json(state_->demo->files).dump());
   }
   return members;
 }
 
-AccountStore* InstalledFixtures::store() const { return state_->store.get(); }
+AccountStore* InstalledFixtures::account_store() const { return state_->store.get(); }
 
 std::vector<std::string> fixture_names() {
   std::vector<std::string> names;

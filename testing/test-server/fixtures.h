@@ -38,8 +38,8 @@ class InstalledFixtures {
   // JSON texts ("vaults" and "items" of the demo account).
   std::vector<std::pair<std::string, std::string>> start_line_members() const;
 
-  // The account store of the applied fixtures, or null without one.
-  AccountStore* store() const;
+  // The account store, once a fixture made it; else null.
+  class AccountStore* account_store() const;
 
   struct State;  // defined where the fixtures are
 

@@ -52,10 +52,14 @@ std::string request_log_entry(const RecordedRequest& r) {
   for (const auto& [name, value] : r.headers)
     headers.push_back({name, is_utf8(value) ? value : base64_encode(to_bytes(value), true)});
   j["headers"] = std::move(headers);
-  if (is_utf8(r.body))
+  j["bodySize"] = r.body.size();
+  if (r.body.size() > kLoggedBodyLimit) {
+    // Large bodies (file uploads) are logged by their size alone.
+  } else if (is_utf8(r.body)) {
     j["body"] = r.body;
-  else
+  } else {
     j["bodyBase64"] = base64_encode(to_bytes(r.body), true);
+  }
   return j.dump();
 }
 

@@ -1,11 +1,14 @@
 // The request log of the tev-test-server program: one JSON object per request,
 // {"method","target","path","query","headers":[[name,value]...],"body"}
 // ("path" is the target before its first "?", "query" what follows it, "" without one), with "bodyBase64"
-// (standard, padded) in place of "body" when the body is not UTF-8. Kept in
+// (standard, padded) in place of "body" when the body is not UTF-8, and
+// "bodySize" (bytes); a body over kLoggedBodyLimit bytes is left out, its
+// size kept. Kept in
 // memory for GET /test/requests and appended, a line each, to a file.
 #ifndef TEV_TESTING_TEST_SERVER_REQUEST_LOG_H_
 #define TEV_TESTING_TEST_SERVER_REQUEST_LOG_H_
 
+#include <cstddef>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -14,6 +17,8 @@
 #include "testing/test-server/test_server.h"
 
 namespace tev_test_server {
+
+inline constexpr std::size_t kLoggedBodyLimit = 1 << 20;
 
 bool is_utf8(const std::string& text);
 // The request's log line (compact JSON, no newline).

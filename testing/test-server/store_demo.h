@@ -1,8 +1,13 @@
 // The demo account of tev-test-server (--fixture demo), added to the account
 // store: vault "Demo Vault" with the items "Login" (username, password and a
 // "Server" section with a host and a one-time password), "Notes", the
-// archived "Old Login" and the Document "Readme" (file "readme.txt"), and
-// the empty vaults "Twin" and "twin". Ids are fixed, 26 characters each.
+// archived "Old Login", the Document "Readme" (file "readme.txt"), the Secure
+// Note "Files" (section "Attachments": file field "cfg", file "cfg.txt" of
+// the bytes 00 7f ff served under the item with a signing key, and text field
+// "note"), the deleted "Gone", the note "Legacy Note" (with a details key the
+// library does not know) and "Odd Login" (with a login field designated
+// "email"); the empty vaults "Twin" and "twin", and the empty vault "Scratch"
+// for writes. Ids are fixed, 26 characters each.
 #ifndef TEV_TESTING_TEST_SERVER_STORE_DEMO_H_
 #define TEV_TESTING_TEST_SERVER_STORE_DEMO_H_
 
@@ -16,6 +21,9 @@ namespace tev_test_server {
 struct DemoAccount {
   std::map<std::string, std::string> vaults;  // title to id
   std::map<std::string, std::string> items;   // "<vault title>/<item title>" to id
+  // "<vault title>/<item title>/<field id>" to file id ("document" for a
+  // Document item's document).
+  std::map<std::string, std::string> files;
 };
 
 DemoAccount add_demo_account(AccountStore& store);
@@ -33,6 +41,15 @@ void add_demo_shares(AccountStore& store, DemoAccount& demo);
 // "Bulk 0" to "Bulk 9", each with the logins "Item 000" to "Item 119"
 // (password "pw-<vault>-<item>", e.g. "pw-3-042"), added to `account`.
 void add_bulk_account(AccountStore& store, DemoAccount& account);
+
+// Items only the file tests use (--fixture files, after the demo account):
+// the Document "Blank Document" in "Demo Vault", without a document.
+void add_files_extras(AccountStore& store, DemoAccount& demo);
+
+// One vault of many items for listing timings (--fixture large): "Large",
+// with the notes "Note 0000" to "Note 4999"; only the vault goes into
+// `account` (the items' ids are "large" and the number, zero-padded).
+void add_large_vault(AccountStore& store, DemoAccount& account);
 
 }  // namespace tev_test_server
 

@@ -34,15 +34,16 @@ SignedReply answer_file_upload(const SignedRequest& r, std::map<std::string, Sto
   file.bytes = r.plaintext;
   file.signing_key = FileSigningKey{id, random_bytes(32)};
   files[id] = file;
-  return SignedReply{200, Json{{"fileId", id},
-                               {"signingKey",
-                                {{"kty", "oct"},
-                                 {"kid", id},
-                                 {"alg", "A256GCM"},
-                                 {"k", base64url_encode(file.signing_key->key)},
-                                 {"ext", true},
-                                 {"key_ops", {"encrypt", "decrypt"}}}}}
-                              .dump()};
+  return SignedReply{200, Json{{"fileId", id}, {"signingKey", signing_key_jwk(*file.signing_key)}}.dump()};
+}
+
+Json signing_key_jwk(const FileSigningKey& key) {
+  return {{"kty", "oct"},
+          {"kid", key.kid},
+          {"alg", "A256GCM"},
+          {"k", base64url_encode(key.key)},
+          {"ext", true},
+          {"key_ops", {"encrypt", "decrypt"}}};
 }
 
 bool accepts_file_download(const SignedRequest& r) {

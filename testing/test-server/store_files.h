@@ -18,6 +18,11 @@
 namespace tev_test_server {
 
 struct StoredFile;
+struct FileSigningKey;
+
+// The signing key as uploads hand it out and item documents carry it: an
+// oct JWK whose key id is the file id.
+nlohmann::ordered_json signing_key_jwk(const FileSigningKey& key);
 
 // How the downloads answer.
 enum class DownloadMode {

@@ -49,7 +49,7 @@ std::optional<StoreRoute> store_route_named(std::string_view name) {
   return std::nullopt;
 }
 
-void install_store_test_routes(TestServer& http, AccountStore& store) {
+void install_store_log_routes(TestServer& http, AccountStore& store) {
   http.set_handler("GET", "/test/store/calls", [&store](const RecordedRequest&) {
     Json out = Json::array();
     for (const StoreCall& call : store.calls()) out.push_back(call_entry(call));

@@ -26,7 +26,7 @@ namespace tev_test_server {
 std::string_view store_route_name(StoreRoute route);
 std::optional<StoreRoute> store_route_named(std::string_view name);
 
-void install_store_test_routes(TestServer& http, AccountStore& store);
+void install_store_log_routes(TestServer& http, AccountStore& store);
 
 }  // namespace tev_test_server
 

@@ -11,11 +11,10 @@ import struct
 import threading
 import time
 import unittest
-import urllib.request
 
 import tev_sdk
 
-from tests.demo_server import start_demo, stop_demo
+from tests.e2e_server import E2eServer
 
 OTP_SECRET = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"
 
@@ -31,11 +30,13 @@ def totp(secret, at):
 class SecretsAgainstTheTestServer(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server, cls.start, cls.lib, cls.config, cls.client, cls.tls = start_demo("Secrets", ["demo", "bulk"])
+        cls.server = E2eServer("demo", "bulk", integration="Secrets")
+        cls.start, cls.lib, cls.client, cls.config = (cls.server.start, cls.server.lib, cls.server.client,
+                                                      cls.server.config)
 
     @classmethod
     def tearDownClass(cls):
-        stop_demo(cls.lib, cls.client, cls.server)
+        cls.server.close()
 
     # Calls, both ways: the outcome ("ok", text) or ("error", {"name","message"}).
     def invocation(self, name, parameters):
@@ -69,12 +70,10 @@ class SecretsAgainstTheTestServer(unittest.TestCase):
         return outcomes[0][1], parsed[0]
 
     def requests(self):
-        with urllib.request.urlopen(self.start["origin"] + "/test/requests", context=self.tls) as reply:
-            return json.loads(reply.read())
+        return self.server.requests()
 
     def clear_requests(self):
-        request = urllib.request.Request(self.start["origin"] + "/test/requests/clear", data=b"", method="POST")
-        urllib.request.urlopen(request, context=self.tls).read()
+        self.server.clear_requests()
 
     def count(self, method, path_suffix):
         return sum(1 for r in self.requests() if r["method"] == method and r["path"].endswith(path_suffix))

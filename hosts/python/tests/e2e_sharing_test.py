@@ -10,7 +10,7 @@ import urllib.request
 
 import tev_sdk
 
-from tests.demo_server import start_demo, stop_demo
+from tests.e2e_server import E2eServer
 
 INVALID = "invalid user input: encountered the following errors: "
 ID_TEXT = "the provided ID is not in a valid format"
@@ -20,14 +20,15 @@ BAD_INPUT = "bad input passed by the user: "
 class SharingAgainstTheTestServer(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server, cls.start, cls.lib, _, cls.client, cls.tls = start_demo("Sharing", ["demo"])
+        cls.server = E2eServer("demo", integration="Sharing")
+        cls.start, cls.lib, cls.client, cls.tls = cls.server.start, cls.server.lib, cls.server.client, cls.server.tls
         cls.vault = cls.start["vaults"]["Demo Vault"]
         cls.items = {key.split("/", 1)[1]: value for key, value in cls.start["items"].items()
                      if key.startswith("Demo Vault/")}
 
     @classmethod
     def tearDownClass(cls):
-        stop_demo(cls.lib, cls.client, cls.server)
+        cls.server.close()
 
     # Calls: each outcome is ("ok", text) or ("error", {"name","message"}).
     def call(self, name, parameters, polled):

@@ -5,6 +5,7 @@
 
 #include "sdk/tev-sdk-core/client.h"
 #include "sdk/tev-sdk-core/handlers/group_permissions.h"
+#include "sdk/tev-sdk-core/handlers/items.h"
 #include "sdk/tev-sdk-core/handlers/result_writers.h"
 #include "sdk/tev-sdk-core/handlers/secrets.h"
 #include "sdk/tev-sdk-core/handlers/shares.h"
@@ -39,6 +40,50 @@ tev_async::Task<Outcome> handle(ClientHandle client, operations::SecretsResolveA
                                    handlers::serialization_failure_text<operations::SecretsResolveAll>());
 }
 
+// The item operations (handlers/items.h).
+
+namespace {
+// A finished item operation's record as its result text.
+template <class Op, class T>
+Outcome item_result(tev::Result<T, Error> result) {
+  if (!result.has_value()) return tev::Err(std::move(result).error());
+  return handlers::write_record(result.value(), handlers::serialization_failure_text<Op>());
+}
+Outcome empty_result(tev::Result<void, Error> result) {
+  if (!result.has_value()) return tev::Err(std::move(result).error());
+  return handlers::empty_text();
+}
+}  // namespace
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsGet parameters) {
+  co_return item_result<operations::ItemsGet>(
+      co_await handlers::items::get(*client, std::move(parameters.vault_id), std::move(parameters.item_id)));
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsList parameters) {
+  co_return item_result<operations::ItemsList>(
+      co_await handlers::items::list(*client, std::move(parameters.vault_id), std::move(parameters.filters)));
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsDelete parameters) {
+  co_return empty_result(
+      co_await handlers::items::delete_item(*client, std::move(parameters.vault_id), std::move(parameters.item_id)));
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsArchive parameters) {
+  co_return empty_result(
+      co_await handlers::items::archive(*client, std::move(parameters.vault_id), std::move(parameters.item_id)));
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsCreate parameters) {
+  co_return item_result<operations::ItemsCreate>(co_await handlers::items::create(*client, std::move(parameters.params)));
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsCreateAll parameters) {
+  co_return item_result<operations::ItemsCreateAll>(
+      co_await handlers::items::create_all(*client, std::move(parameters.vault_id), std::move(parameters.params)));
+}
+
 // Operations whose handler has not been written yet: each answers the
 // Internal error naming it. A handler that is written replaces its line here.
 #define TEV_HANDLER_NOT_AVAILABLE(Operation)                                               \
@@ -46,19 +91,9 @@ tev_async::Task<Outcome> handle(ClientHandle client, operations::SecretsResolveA
     co_return tev::Err(Error::internal("the handler of " #Operation " is not available")); \
   }
 
-TEV_HANDLER_NOT_AVAILABLE(ItemsGet)
 TEV_HANDLER_NOT_AVAILABLE(ItemsGetAll)
-TEV_HANDLER_NOT_AVAILABLE(ItemsCreate)
-TEV_HANDLER_NOT_AVAILABLE(ItemsCreateAll)
 TEV_HANDLER_NOT_AVAILABLE(ItemsPut)
-TEV_HANDLER_NOT_AVAILABLE(ItemsDelete)
 TEV_HANDLER_NOT_AVAILABLE(ItemsDeleteAll)
-TEV_HANDLER_NOT_AVAILABLE(ItemsArchive)
-TEV_HANDLER_NOT_AVAILABLE(ItemsList)
-TEV_HANDLER_NOT_AVAILABLE(ItemsFilesAttach)
-TEV_HANDLER_NOT_AVAILABLE(ItemsFilesRead)
-TEV_HANDLER_NOT_AVAILABLE(ItemsFilesDelete)
-TEV_HANDLER_NOT_AVAILABLE(ItemsFilesReplaceDocument)
 TEV_HANDLER_NOT_AVAILABLE(ItemsSharesCreate)
 TEV_HANDLER_NOT_AVAILABLE(VaultsList)
 TEV_HANDLER_NOT_AVAILABLE(VaultsGetOverview)

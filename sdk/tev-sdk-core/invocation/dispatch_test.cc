@@ -44,7 +44,11 @@ bool handler_written(const AuthenticatedInvocation& invocation) {
          std::holds_alternative<operations::VaultsUpdateGroupPermissions>(invocation.operation) ||
          std::holds_alternative<operations::VaultsRevokeGroupPermissions>(invocation.operation) ||
          std::holds_alternative<operations::ItemsSharesGetAccountPolicy>(invocation.operation) ||
-         std::holds_alternative<operations::ItemsSharesValidateRecipients>(invocation.operation);
+         std::holds_alternative<operations::ItemsSharesValidateRecipients>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsFilesAttach>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsFilesRead>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsFilesDelete>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsFilesReplaceDocument>(invocation.operation);
 }
 
 TEST(Dispatch, EachOperationOnAClientReachesItsOwnHandler) {

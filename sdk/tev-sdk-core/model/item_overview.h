@@ -10,9 +10,11 @@
 #include "foundation/tev-json/json_writer.h"
 #include "foundation/tev-time/rfc3339.h"
 #include "foundation/tev-uuid/uuid.h"
+#include "sdk/tev-sdk-core/error.h"
 #include "sdk/tev-sdk-core/model/item_category.h"
 #include "sdk/tev-sdk-core/model/item_state.h"
 #include "sdk/tev-sdk-core/model/item_website.h"
+#include "sdk/tev-sdk-decrypted-item-api/item_overview_response.h"
 
 namespace tev_sdk_core::model::item_overview {
 
@@ -32,6 +34,15 @@ struct ItemOverview {
 };
 
 void write_json(tev_json::Writer& w, const ItemOverview& overview);
+
+// The host's overview of one listed item, consuming the service's entry: the
+// category from the template id (Unsupported for one the host does not
+// know), a website per entry of the overview's URL list (the legacy single
+// URL is not consulted), the title and tags of the overview, the entry's ids
+// and times. A deleted item fails with Internal "Cannot convert from Deleted
+// item state"; a time outside the years 0 to 9999 with Internal "failed to
+// convert to UTC".
+tev::Result<ItemOverview, Error> from_response(tev_sdk_decrypted_item_api::ItemOverviewResponse response);
 
 // Read only. One variant: {"type": "ByState", "content": {"active": b, "archived": b}}.
 struct ItemListFilter {

@@ -11,6 +11,7 @@
 #define TEV_SDK_TEV_SDK_SECRET_REFERENCE_TESTING_FAKE_ITEM_SERVICE_H_
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <map>
 #include <mutex>
@@ -23,6 +24,7 @@
 #include "foundation/tev-async/task.h"
 #include "model/tev-model-item/item.h"
 #include "sdk/tev-sdk-decrypted-item-api/decrypted_item_api.h"
+#include "sdk/tev-sdk-decrypted-item-api/item_updates.h"
 
 namespace tev_sdk_secret_reference::testing {
 
@@ -185,6 +187,34 @@ class FakeItemService final : public api::DecryptedItemApi {
     co_return tev::SecretBytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   }
 
+  // Saves of new items: each is stored with version 1 unless its title was
+  // refused, which gives its reason (refuse_saves_of).
+  void refuse_saves_of(std::string title, api::PatchItemFailedReason reason) {
+    std::lock_guard lock(mu_);
+    refused_titles_[std::move(title)] = reason;
+  }
+  std::vector<std::size_t> create_all_calls() const {
+    std::lock_guard lock(mu_);
+    return create_all_calls_;
+  }
+  tev_async::Task<tev::Result<std::vector<api::ItemUpdateStatus>, api::Error>> create_all(
+      VaultId vault_id, std::vector<tev_model_item::Item> items) override {
+    std::unique_lock lock(mu_);
+    create_all_calls_.push_back(items.size());
+    std::vector<api::ItemUpdateStatus> out;
+    for (auto& item : items) {
+      const auto refused = refused_titles_.find(item.overview.title);
+      if (refused != refused_titles_.end()) {
+        out.push_back(api::ItemUpdateStatus::failed(refused->second));
+        continue;
+      }
+      item.metadata.version = 1;
+      items_[vault_id].push_back(item);
+      out.push_back(api::ItemUpdateStatus::updated(std::move(item)));
+    }
+    co_return out;
+  }
+
   // Not served.
   tev_async::Task<tev::Result<api::DecryptedVault, api::Error>> get_vault_by_uuid(
       VaultId, std::vector<VaultMetadataAttribute>) override {
@@ -193,23 +223,11 @@ class FakeItemService final : public api::DecryptedItemApi {
   tev_async::Task<tev::Result<std::optional<tev_model_item::Item>, api::Error>> get_environment_item(VaultId) override {
     co_return tev::Err(unused());
   }
-  tev_async::Task<tev::Result<tev_model_item::Item, api::Error>> update(VaultId, tev_model_item::Item,
-                                                                       tev_model_item::Item) override {
-    co_return tev::Err(unused());
-  }
   tev_async::Task<tev::Result<api::VaultItemUpdates, api::Error>> update_items_state(
       std::vector<tev_model_item::Item>, VaultId, tev_model_item::ItemState) override {
     co_return tev::Err(unused());
   }
   tev_async::Task<tev::Result<tev_model_item::Item, api::Error>> create(VaultId, tev_model_item::Item) override {
-    co_return tev::Err(unused());
-  }
-  tev_async::Task<tev::Result<std::vector<api::ItemUpdateStatus>, api::Error>> create_all(
-      VaultId, std::vector<tev_model_item::Item>) override {
-    co_return tev::Err(unused());
-  }
-  tev_async::Task<tev::Result<tev_model_item::DocumentAttributes, api::Error>> upload_file(std::string,
-                                                                                         tev::SecretBytes) override {
     co_return tev::Err(unused());
   }
   tev_async::Task<tev::Result<tev_vq_types::item_share::ShareItemPreflight, api::Error>> get_item_share_preflight(
@@ -230,7 +248,54 @@ class FakeItemService final : public api::DecryptedItemApi {
     co_return tev::Err(unused());
   }
 
+  // Saves and uploads. A save carries the edit onto the item it holds (as
+  // the item service does, at kSaveTime) and raises its version by one; an
+  // upload keeps the content under its file name (for get_file_content) and
+  // gives attributes with the document id "upload<n>" and the content's size.
+  static constexpr std::int64_t kSaveTime = 1800000000;
+  void fail_next_update(api::Error error) { update_fault_ = std::move(error); }
+  void fail_next_upload(api::Error error) { upload_fault_ = std::move(error); }
+  std::size_t update_calls() const {
+    std::lock_guard lock(mu_);
+    return update_calls_;
+  }
+  // The name and size of every upload, in order.
+  std::vector<std::pair<std::string, std::size_t>> upload_calls() const {
+    std::lock_guard lock(mu_);
+    return upload_calls_;
+  }
+  tev_async::Task<tev::Result<tev_model_item::Item, api::Error>> update(VaultId vault_id, tev_model_item::Item updated,
+                                                                       tev_model_item::Item stored) override {
+    std::unique_lock lock(mu_);
+    ++update_calls_;
+    if (auto fault = std::exchange(update_fault_, std::nullopt)) co_return tev::Err(std::move(*fault));
+    for (auto& held : items_[vault_id]) {
+      if (held.metadata.id != stored.metadata.id) continue;
+      api::apply_item_updates(std::move(updated), stored, kSaveTime);
+      stored.metadata.version += 1;
+      held = stored;
+      co_return stored;
+    }
+    co_return tev::Err(api::Error::item_not_found());
+  }
+  tev_async::Task<tev::Result<tev_model_item::DocumentAttributes, api::Error>> upload_file(
+      std::string file_name, tev::SecretBytes content) override {
+    std::unique_lock lock(mu_);
+    upload_calls_.emplace_back(file_name, content.size());
+    if (auto fault = std::exchange(upload_fault_, std::nullopt)) co_return tev::Err(std::move(*fault));
+    tev_model_item::DocumentAttributes attributes{
+        .nonce = tev_crypto_nonce::DecryptionNonce::try_from(std::array<std::uint8_t, 12>{}).value()};
+    attributes.document_id = tev_uuid::Uuid<tev_uuid::File>("upload" + std::to_string(upload_calls_.size()));
+    attributes.unencrypted_size = content.size();
+    attributes.file_name = file_name;
+    files_[file_name] = std::string(reinterpret_cast<const char*>(content.data()), content.size());
+    co_return attributes;
+  }
+
  private:
+  std::optional<api::Error> update_fault_, upload_fault_;
+  std::size_t update_calls_ = 0;
+  std::vector<std::pair<std::string, std::size_t>> upload_calls_;
   static api::Error unused() { return api::Error::internal("not served by the fake item service"); }
   static std::string padded_id(std::string_view prefix, std::size_t n) {
     std::string digits = std::to_string(n);
@@ -261,6 +326,8 @@ class FakeItemService final : public api::DecryptedItemApi {
   std::vector<std::vector<ItemId>> batch_calls_;
   std::vector<ItemId> get_calls_;
   std::optional<tev_async::OneshotReceiver<bool>> list_vaults_gate_;
+  std::map<std::string, api::PatchItemFailedReason> refused_titles_;
+  std::vector<std::size_t> create_all_calls_;
 };
 
 }  // namespace tev_sdk_secret_reference::testing

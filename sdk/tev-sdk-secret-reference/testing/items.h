@@ -58,6 +58,13 @@ inline tev_model_item::DocumentAttributes document(std::string file_name) {
       .nonce = tev_crypto_nonce::DecryptionNonce::try_from(std::array<std::uint8_t, 12>{}).value()};
 }
 
+// A file field whose attributes name `file_name` under the document id `file_id`.
+inline tev_model_item::SectionField file_field(std::string id, std::string file_name, std::string file_id) {
+  tev_model_item::DocumentAttributes attributes = document(std::move(file_name));
+  attributes.document_id = tev_uuid::Uuid<tev_uuid::File>(std::move(file_id));
+  return field(std::move(id), "", SectionFieldValue::File{std::move(attributes)});
+}
+
 }  // namespace tev_sdk_secret_reference::testing
 
 #endif  // TEV_SDK_TEV_SDK_SECRET_REFERENCE_TESTING_ITEMS_H_
