@@ -131,25 +131,5 @@ std::vector<std::string> fixture_names() {
   return names;
 }
 
-void InstalledFixtures::install_fault_route(ProtocolServer& server) const {
-  server.http().set_handler("POST", "/test/store/fault", [state = state_.get()](const RecordedRequest& r) {
-    const auto reply = [](int status, const char* body) {
-      return Reply{status, body, {{"Content-Type", "application/json"}}};
-    };
-    if (!state->store) return reply(404, R"({"reason":"no account store"})");
-    const auto body = nlohmann::json::parse(r.body, nullptr, false);
-    const bool valid = body.is_object() && body.contains("route") && body["route"].is_number_integer() &&
-                       body.contains("status") && body["status"].is_number_integer();
-    const int route = valid ? body["route"].get<int>() : 0;
-    const int status = valid ? body["status"].get<int>() : 0;
-    if (route < 1 || route > kStoreRouteCount || status < 100 || status > 599) {
-      return reply(400, R"({"reason":"route must be 1 to 23 and status an HTTP status"})");
-    }
-    const auto store_route = static_cast<StoreRoute>(route);
-    state->store->set_fault(store_route, state->store->request_count(store_route) + 1,
-                            StoreFault::status_code(status));
-    return reply(200, R"({"success":1})");
-  });
-}
 
 }  // namespace tev_test_server

@@ -193,6 +193,7 @@ DemoAccount add_demo_account(AccountStore& store) {
   store.add_sealed_vault({.uuid = kScratch}, vault_attrs("Scratch"));
   demo.vaults["Scratch"] = kScratch;
   add_demo_vaults(store, demo);
+  add_demo_shares(store, demo);
   return demo;
 }
 

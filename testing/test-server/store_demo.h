@@ -40,6 +40,15 @@ DemoAccount add_demo_account(AccountStore& store);
 // archived item).
 void add_demo_vaults(AccountStore& store, DemoAccount& demo);
 
+// The demo account's sharing (store_demo_shares.cc): the share policy of
+// "Login" (Public and Authenticated, e-mail and domain recipients, a week by
+// default, two at most, no files) and of "Files" when the account holds it
+// (files allowed, a week at most); policies no host record holds for
+// "Notes" (share type "X") and "Readme" (a lifetime of 1000 seconds); the
+// recipient "blocked@example.com"
+// refused; the group "Keyless Group" without a public key.
+void add_demo_shares(AccountStore& store, DemoAccount& demo);
+
 // Many items for request counts and timings (--fixture bulk): vaults
 // "Bulk 0" to "Bulk 9", each with the logins "Item 000" to "Item 119"
 // (password "pw-<vault>-<item>", e.g. "pw-3-042"), added to `account`.

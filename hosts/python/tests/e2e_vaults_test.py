@@ -133,7 +133,7 @@ class VaultsAgainstTheTestServer(unittest.TestCase):
         return error
 
     def fail_next(self, route, status):
-        """The store route numbered `route` answers its next call with `status`."""
+        """The store route named `route` (StoreRoute's names) answers its next call with `status`."""
         request = urllib.request.Request(self.start["origin"] + "/test/store/fault", method="POST",
                                          data=json.dumps({"route": route, "status": status}).encode())
         urllib.request.urlopen(request, context=self.server.tls).read()
@@ -301,7 +301,7 @@ class VaultsAgainstTheTestServer(unittest.TestCase):
         text = json.dumps({"invocation": {"clientId": self.client, "parameters": {
             "name": "VaultsUpdate", "parameters": {"vault_id": created["id"], "params": {"title": "Never"}}}}})
         for call in (self.lib.invoke_sync, lambda t: asyncio.run(self.lib.invoke(t))):
-            self.fail_next(16, 429)  # the attribute update
+            self.fail_next("UpdateVaultAttrs", 429)
             with self.assertRaises(tev_sdk.SdkError) as refused:
                 call(text)
             self.assertEqual(json.loads(refused.exception.msg), {"name": "ItemApi", "message": "vq request failed"})
@@ -380,8 +380,8 @@ class VaultsAgainstTheTestServer(unittest.TestCase):
 
     def test_rate_limited_environment_reads(self):
         expected = (
-            (4, {"name": "ItemApi", "message": "An unexpected error occurred while processing the request"}),
-            (3, {"name": "RateLimitExceeded", "message": "performing an Environment operation: rate limit exceeded"}),
+            ("GetItemOverviews", {"name": "ItemApi", "message": "An unexpected error occurred while processing the request"}),
+            ("GetItem", {"name": "RateLimitExceeded", "message": "performing an Environment operation: rate limit exceeded"}),
         )  # the overviews, the item
         for route, error in expected:
             for call in (self.lib.invoke_sync, lambda t: asyncio.run(self.lib.invoke(t))):

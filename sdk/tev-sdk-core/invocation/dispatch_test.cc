@@ -40,6 +40,11 @@ void expect_not_available(const Outcome& outcome, std::string_view name) {
 bool handler_written(const AuthenticatedInvocation& invocation) {
   return std::holds_alternative<operations::SecretsResolve>(invocation.operation) ||
          std::holds_alternative<operations::SecretsResolveAll>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsGrantGroupPermissions>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsUpdateGroupPermissions>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsRevokeGroupPermissions>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsSharesGetAccountPolicy>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsSharesValidateRecipients>(invocation.operation) ||
          std::holds_alternative<operations::ItemsFilesAttach>(invocation.operation) ||
          std::holds_alternative<operations::ItemsFilesRead>(invocation.operation) ||
          std::holds_alternative<operations::ItemsFilesDelete>(invocation.operation) ||
