@@ -106,8 +106,11 @@ TEST(Dispatch, TheRunningOperationHoldsOneClientShareUntilItsTaskEnds) {
   {
     tev_async::PollableTask<Outcome> root(
         handle_authenticated_invocation(client_share(owner), AuthenticatedInvocation{operations::VaultsRevokeGroupPermissions{}}));
+    // Its empty ids are refused before the client is used: it ends at once.
     EXPECT_TRUE(root.poll(tev_async::Waker()));
-    expect_not_available(root.take_result(), "VaultsRevokeGroupPermissions");
+    const Outcome refused = root.take_result();
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind(), ErrorKind::InvalidConfiguration);
   }
   EXPECT_EQ(owner.use_count(), 1);
 }
