@@ -63,6 +63,8 @@ void apply_files(ProtocolServer& server, InstalledFixtures::State& state) {
   state.files = true;
   apply_demo(server, state);
   add_files_extras(*state.store, *state.demo);
+}
+
 // One vault of 5,000 items, in the same store.
 void apply_large(ProtocolServer& server, InstalledFixtures::State& state) {
   if (state.large) return;

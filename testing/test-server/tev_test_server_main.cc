@@ -147,9 +147,10 @@ void install_store_test_routes(ProtocolServer& server, AccountStore* store) {
       return Reply{400, R"({"reason":"status must be a number"})", {{"Content-Type", "application/json"}}};
     store->set_fault(StoreRoute::UploadFile, store->request_count(StoreRoute::UploadFile) + 1,
                      StoreFault::status_code(body["status"].get<int>()));
-// The item save's scripted refusals, for stores that serve it.
-void install_patch_script_route(ProtocolServer& server, AccountStore& store) {
-  server.http().set_handler("POST", "/test/patch-script", [&store](const RecordedRequest& r) {
+    return Reply{200, R"({"success":1})", {{"Content-Type", "application/json"}}};
+  });
+  // The item save's scripted refusals.
+  server.http().set_handler("POST", "/test/patch-script", [store](const RecordedRequest& r) {
     const auto body = nlohmann::json::parse(r.body, nullptr, false);
     PatchScript script;
     bool valid = body.is_object();
@@ -163,7 +164,7 @@ void install_patch_script_route(ProtocolServer& server, AccountStore& store) {
       }
     }
     if (!valid) return Reply{400, R"({"reason":"bad patch script"})", {{"Content-Type", "application/json"}}};
-    store.set_patch_script(std::move(script));
+    store->set_patch_script(std::move(script));
     return Reply{200, R"({"success":1})", {{"Content-Type", "application/json"}}};
   });
 }
@@ -210,7 +211,6 @@ int run(int argc, char** argv) {
   server.http().set_observer([&log](const RecordedRequest& r) { log.append(r); });
   install_test_routes(server, log);
   install_store_test_routes(server, fixtures.account_store());
-  if (AccountStore* store = fixtures.account_store()) install_patch_script_route(server, *store);
 
   nlohmann::ordered_json start;
   start["origin"] = server.origin();
