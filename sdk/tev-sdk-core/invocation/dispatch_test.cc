@@ -43,7 +43,16 @@ bool handler_written(const AuthenticatedInvocation& invocation) {
          std::holds_alternative<operations::ItemsFilesAttach>(invocation.operation) ||
          std::holds_alternative<operations::ItemsFilesRead>(invocation.operation) ||
          std::holds_alternative<operations::ItemsFilesDelete>(invocation.operation) ||
-         std::holds_alternative<operations::ItemsFilesReplaceDocument>(invocation.operation);
+         std::holds_alternative<operations::ItemsFilesReplaceDocument>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsGet>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsGetAll>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsList>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsCreate>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsCreateAll>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsPut>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsDelete>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsArchive>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsDeleteAll>(invocation.operation);
 }
 
 TEST(Dispatch, EachOperationOnAClientReachesItsOwnHandler) {
