@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "sdk/tev-sdk-core/handlers/item_checks.h"
 #include "sdk/tev-sdk-core/item_api_error.h"
 #include "sdk/tev-sdk-core/model/item_conversion.h"
 #include "sdk/tev-sdk-core/model/item_file_uploader.h"
@@ -17,6 +18,7 @@ namespace api = tev_sdk_decrypted_item_api;
 using model::item::Item;
 using model::item_batch::ItemsGetAllElement;
 using model::item_batch::ItemsGetAllError;
+using model::item_batch::ItemsDeleteAllResponse;
 using model::item_batch::ItemsGetAllResponse;
 using model::item_batch::ItemsUpdateAllElement;
 using model::item_batch::ItemsUpdateAllResponse;
@@ -27,6 +29,7 @@ using model::item_state::ItemState;
 using VaultId = tev_uuid::Uuid<tev_uuid::Vault>;
 using ItemId = tev_uuid::Uuid<tev_uuid::Item>;
 
+constexpr std::size_t kMaxItemsPerBatch = 50;
 constexpr std::size_t kMaxItemsPerCreate = 100;
 
 Error no_item_service() { return Error::internal("the client has no item service"); }
@@ -36,7 +39,7 @@ Error invalid(std::string message) {
 }
 
 template <class Marker>
-tev::Result<tev_uuid::Uuid<Marker>, Error> parse_id(const std::string& text) {
+tev::Result<tev_uuid::Uuid<Marker>, Error> parse_id(std::string_view text) {
   auto id = model::item::parse_uuid<Marker>(text);
   if (!id.has_value()) return tev::Err(Error::invalid_configuration(id.error()));
   return std::move(id).value();
@@ -51,6 +54,27 @@ tev::Result<VaultAndItem, Error> parse_vault_and_item(const std::string& vault_i
   TEV_ASSIGN_OR_RETURN(auto vault, parse_id<tev_uuid::Vault>(vault_id));
   TEV_ASSIGN_OR_RETURN(auto item, parse_id<tev_uuid::Item>(item_id));
   return VaultAndItem{std::move(vault), std::move(item)};
+}
+
+struct BatchIds {
+  VaultId vault;
+  std::vector<ItemId> items;
+};
+
+// The vault id, then the limit (before any item id is looked at), then the
+// item ids in order, then repeats.
+tev::Result<BatchIds, Error> parse_batch(const std::string& vault_id, const std::vector<std::string>& item_ids,
+                                         const char* limit_text) {
+  TEV_ASSIGN_OR_RETURN(auto vault, parse_id<tev_uuid::Vault>(vault_id));
+  if (item_ids.size() > kMaxItemsPerBatch) return tev::Err(invalid(limit_text));
+  std::vector<ItemId> items;
+  items.reserve(item_ids.size());
+  for (const std::string& text : item_ids) {
+    TEV_ASSIGN_OR_RETURN(auto id, parse_id<tev_uuid::Item>(text));
+    items.push_back(std::move(id));
+  }
+  TEV_TRY(item_checks::has_duplicate_id(items));
+  return BatchIds{std::move(vault), std::move(items)};
 }
 
 bool keeps(const ItemListFilter& filter, ItemState state) {
@@ -205,6 +229,97 @@ tev_async::Task<tev::Result<ItemsUpdateAllResponse, Error>> create_all(
                          : ItemsUpdateAllElement::failure(ItemUpdateFailureReason::internal(log_text(item.error()))));
   }
   co_return response;
+}
+
+tev_async::Task<tev::Result<ItemsGetAllResponse, Error>> get_all(const Client& client, std::string vault_id,
+                                                                 std::vector<std::string> item_ids) {
+  auto* service = client.item_service();
+  if (service == nullptr) co_return tev::Err(no_item_service());
+  auto ids = parse_batch(vault_id, item_ids, "you can only retrieve up to 50 items at once");
+  if (!ids.has_value()) co_return tev::Err(std::move(ids).error());
+  auto batch = co_await service->get_batch_by_uuids(ids->vault, std::move(ids->items), /*include_archived=*/false);
+  if (!batch.has_value()) co_return tev::Err(error_from_item_api(batch.error()));
+  ItemsGetAllResponse response;
+  response.individual_responses.reserve(batch->size());
+  for (const std::optional<tev_model_item::Item>& entry : batch.value()) {
+    if (!entry.has_value()) {
+      response.individual_responses.push_back(ItemsGetAllElement::failure(ItemsGetAllError::item_not_found()));
+      continue;
+    }
+    auto item = model::item::from_internal(*entry, ids->vault);
+    response.individual_responses.push_back(
+        item.has_value() ? ItemsGetAllElement::success(std::move(item).value())
+                         : ItemsGetAllElement::failure(ItemsGetAllError::internal(log_text(item.error()))));
+  }
+  co_return response;
+}
+
+tev_async::Task<tev::Result<ItemsDeleteAllResponse, Error>> delete_all(const Client& client, std::string vault_id,
+                                                                       std::vector<std::string> item_ids) {
+  auto* service = client.item_service();
+  if (service == nullptr) co_return tev::Err(no_item_service());
+  auto ids = parse_batch(vault_id, item_ids, "you can only delete up to 50 items at once");
+  if (!ids.has_value()) co_return tev::Err(std::move(ids).error());
+  std::vector<tev_model_item::Item> found;
+  if (!ids->items.empty()) {
+    auto batch = co_await service->get_batch_by_uuids(ids->vault, ids->items, /*include_archived=*/false);
+    if (!batch.has_value()) co_return tev::Err(error_from_item_api(batch.error()));
+    for (std::optional<tev_model_item::Item>& entry : batch.value()) {
+      if (entry.has_value()) found.push_back(std::move(*entry));
+    }
+  }
+  std::vector<ItemId> processed;
+  processed.reserve(found.size());
+  for (const tev_model_item::Item& item : found) processed.push_back(item.metadata.id);
+  std::vector<std::optional<api::PatchItemFailedReason>> failures;
+  // Nothing found: nothing to change, and no request.
+  if (!found.empty()) {
+    auto updates = co_await service->update_items_state(std::move(found), ids->vault, tev_model_item::ItemState::Deleted);
+    if (!updates.has_value()) co_return tev::Err(error_from_item_api(updates.error()));
+    failures.reserve(updates->statuses.size());
+    for (const api::ItemUpdateStatus& status : updates->statuses) {
+      failures.push_back(status.failure() != nullptr ? std::optional(*status.failure()) : std::nullopt);
+    }
+  }
+  co_return ItemsDeleteAllResponse::from_internal(ids->items, processed, std::move(failures));
+}
+
+tev_async::Task<tev::Result<Item, Error>> put(const Client& client, Item item) {
+  auto* service = client.item_service();
+  if (service == nullptr) co_return tev::Err(no_item_service());
+  Item submitted = std::move(item).repaired();
+  if (auto valid = submitted.validate(); !valid.has_value()) {
+    co_return tev::Err(Error::invalid_configuration(valid.error()));
+  }
+  auto item_id = parse_id<tev_uuid::Item>(submitted.id.as_str());
+  if (!item_id.has_value()) co_return tev::Err(std::move(item_id).error());
+  auto vault = parse_id<tev_uuid::Vault>(submitted.vault_id.as_str());
+  if (!vault.has_value()) co_return tev::Err(std::move(vault).error());
+  auto stored = co_await service->get_by_uuid(vault.value(), item_id.value(), /*include_archived=*/false);
+  if (!stored.has_value()) co_return tev::Err(error_from_item_api(stored.error()));
+  // Every reason to refuse the edit, gathered before anything is written.
+  auto stored_record = model::item::from_internal(stored.value(), vault.value());
+  if (!stored_record.has_value()) co_return tev::Err(std::move(stored_record).error());
+  tev_sdk_errors::ValidationErrors problems;
+  if (auto same_files = item_checks::validate_files_unchanged(submitted, stored_record.value()); !same_files.has_value()) {
+    problems.add_errors(std::move(same_files).error());
+  }
+  if (model::item::item_has_unsupported_fields(stored.value())) {
+    problems.add_error("cannot update item " + std::string(submitted.id.as_str()) +
+                       ". Editing is not supported for unsupported fields,");
+  }
+  if (auto same_category = submitted.validate_item_changes(stored_record.value()); !same_category.has_value()) {
+    problems.add_errors(std::move(same_category).error());
+  }
+  if (static_cast<std::int64_t>(submitted.version) != stored->metadata.version) {
+    problems.add_error("The submitted item is not up to date. Refetch the item and retry the request.");
+  }
+  if (!problems.empty()) co_return tev::Err(Error::invalid_configuration(problems));
+  auto edited = model::item::into_internal(std::move(submitted), item_checks::all_document_attributes(stored.value()));
+  if (!edited.has_value()) co_return tev::Err(std::move(edited).error());
+  auto saved = co_await service->update(vault.value(), std::move(edited).value(), std::move(stored).value());
+  if (!saved.has_value()) co_return tev::Err(error_from_item_api(saved.error()));
+  co_return model::item::from_internal(saved.value(), vault.value());
 }
 
 }  // namespace tev_sdk_core::handlers::items

@@ -78,6 +78,20 @@ tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsArchive pa
       co_await handlers::items::archive(*client, std::move(parameters.vault_id), std::move(parameters.item_id)));
 }
 
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsGetAll parameters) {
+  co_return item_result<operations::ItemsGetAll>(
+      co_await handlers::items::get_all(*client, std::move(parameters.vault_id), std::move(parameters.item_ids)));
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsPut parameters) {
+  co_return item_result<operations::ItemsPut>(co_await handlers::items::put(*client, std::move(parameters.item)));
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsDeleteAll parameters) {
+  co_return item_result<operations::ItemsDeleteAll>(
+      co_await handlers::items::delete_all(*client, std::move(parameters.vault_id), std::move(parameters.item_ids)));
+}
+
 tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsCreate parameters) {
   co_return item_result<operations::ItemsCreate>(co_await handlers::items::create(*client, std::move(parameters.params)));
 }
@@ -94,9 +108,6 @@ tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsCreateAll 
     co_return tev::Err(Error::internal("the handler of " #Operation " is not available")); \
   }
 
-TEV_HANDLER_NOT_AVAILABLE(ItemsGetAll)
-TEV_HANDLER_NOT_AVAILABLE(ItemsPut)
-TEV_HANDLER_NOT_AVAILABLE(ItemsDeleteAll)
 TEV_HANDLER_NOT_AVAILABLE(ItemsSharesCreate)
 #undef TEV_HANDLER_NOT_AVAILABLE
 // Vaults, groups and Environments: each writes its record, or its error.

@@ -62,7 +62,10 @@ bool handler_written(const AuthenticatedInvocation& invocation) {
          std::holds_alternative<operations::VaultsUpdate>(invocation.operation) ||
          std::holds_alternative<operations::VaultsDelete>(invocation.operation) ||
          std::holds_alternative<operations::GroupsGet>(invocation.operation) ||
-         std::holds_alternative<operations::EnvironmentsGetVariables>(invocation.operation);
+         std::holds_alternative<operations::EnvironmentsGetVariables>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsGetAll>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsPut>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsDeleteAll>(invocation.operation);
 }
 
 TEST(Dispatch, EachOperationOnAClientReachesItsOwnHandler) {
