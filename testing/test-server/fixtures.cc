@@ -46,6 +46,7 @@ void apply_demo(ProtocolServer& server, InstalledFixtures::State& state) {
   state.demo->vaults.merge(demo.vaults);
   state.demo->items.merge(demo.items);
   state.demo->files.merge(demo.files);
+  state.demo->groups.merge(demo.groups);
 }
 
 // Ten vaults of 120 items each, in the same store.
@@ -74,6 +75,12 @@ void apply_large(ProtocolServer& server, InstalledFixtures::State& state) {
   add_large_vault(*state.store, *state.demo);
 }
 
+// The account store without any vault (nothing else may add to it).
+void apply_empty_account(ProtocolServer& server, InstalledFixtures::State& state) {
+  if (state.store) return;
+  state.store = std::make_unique<AccountStore>(server);
+}
+
 constexpr Fixture kFixtures[] = {
     {"signin", apply_signin},
     {"accounts", apply_accounts},
@@ -81,6 +88,7 @@ constexpr Fixture kFixtures[] = {
     {"bulk", apply_bulk},
     {"files", apply_files},
     {"large", apply_large},
+    {"empty-account", apply_empty_account},
 };
 
 }  // namespace
@@ -108,6 +116,9 @@ std::vector<std::pair<std::string, std::string>> InstalledFixtures::start_line_m
     members.emplace_back("vaults", nlohmann::ordered_json(state_->demo->vaults).dump());
     members.emplace_back("items", nlohmann::ordered_json(state_->demo->items).dump());
     members.emplace_back("files", nlohmann::ordered_json(state_->demo->files).dump());
+    if (!state_->demo->groups.empty()) {
+      members.emplace_back("groups", nlohmann::ordered_json(state_->demo->groups).dump());
+    }
   }
   return members;
 }
@@ -118,6 +129,27 @@ std::vector<std::string> fixture_names() {
   std::vector<std::string> names;
   for (const auto& f : kFixtures) names.emplace_back(f.name);
   return names;
+}
+
+void InstalledFixtures::install_fault_route(ProtocolServer& server) const {
+  server.http().set_handler("POST", "/test/store/fault", [state = state_.get()](const RecordedRequest& r) {
+    const auto reply = [](int status, const char* body) {
+      return Reply{status, body, {{"Content-Type", "application/json"}}};
+    };
+    if (!state->store) return reply(404, R"({"reason":"no account store"})");
+    const auto body = nlohmann::json::parse(r.body, nullptr, false);
+    const bool valid = body.is_object() && body.contains("route") && body["route"].is_number_integer() &&
+                       body.contains("status") && body["status"].is_number_integer();
+    const int route = valid ? body["route"].get<int>() : 0;
+    const int status = valid ? body["status"].get<int>() : 0;
+    if (route < 1 || route > kStoreRouteCount || status < 100 || status > 599) {
+      return reply(400, R"({"reason":"route must be 1 to 23 and status an HTTP status"})");
+    }
+    const auto store_route = static_cast<StoreRoute>(route);
+    state->store->set_fault(store_route, state->store->request_count(store_route) + 1,
+                            StoreFault::status_code(status));
+    return reply(200, R"({"success":1})");
+  });
 }
 
 }  // namespace tev_test_server

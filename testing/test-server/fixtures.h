@@ -40,6 +40,10 @@ class InstalledFixtures {
 
   // The account store, once a fixture made it; else null.
   class AccountStore* account_store() const;
+  // POST /test/store/fault {"route": n, "status": s}: the account store's
+  // route numbered n (StoreRoute, 1 to 23) answers its next call with the
+  // HTTP status s. 404 without an account store, 400 for another body.
+  void install_fault_route(ProtocolServer& server) const;
 
   struct State;  // defined where the fixtures are
 

@@ -43,12 +43,6 @@ std::string_view store_route_name(StoreRoute route) {
   return index >= 0 && index < kStoreRouteCount ? kRouteNames[static_cast<std::size_t>(index)] : "";
 }
 
-std::optional<StoreRoute> store_route_named(std::string_view name) {
-  for (std::size_t i = 0; i < kRouteNames.size(); ++i)
-    if (kRouteNames[i] == name) return static_cast<StoreRoute>(i + 1);
-  return std::nullopt;
-}
-
 void install_store_log_routes(TestServer& http, AccountStore& store) {
   http.set_handler("GET", "/test/store/calls", [&store](const RecordedRequest&) {
     Json out = Json::array();
@@ -68,16 +62,6 @@ void install_store_log_routes(TestServer& http, AccountStore& store) {
                          {"request", Json::parse(share.request_json)}});
     }
     return json_reply(200, out.dump());
-  });
-  http.set_handler("POST", "/test/store/fault", [&store](const RecordedRequest& r) {
-    const Json body = Json::parse(r.body, nullptr, false);
-    const auto route = body.is_object() && body.contains("route") && body["route"].is_string()
-                           ? store_route_named(body["route"].get<std::string>())
-                           : std::nullopt;
-    if (!route || !body.contains("status") || !body["status"].is_number_integer())
-      return json_reply(400, R"({"reason":"a route name and a status are needed"})");
-    store.set_fault(*route, store.request_count(*route) + 1, StoreFault::status_code(body["status"].get<int>()));
-    return json_reply(200, R"({"success":1})");
   });
   http.set_handler("POST", "/test/store/clear", [&store](const RecordedRequest&) {
     store.clear_calls();

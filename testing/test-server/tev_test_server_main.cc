@@ -20,9 +20,11 @@
 //   GET  /test/counters          {"lookups","deviceRegistrations","deviceReauthorizations","completedSignIns"}
 //   POST /test/sessions/expire   {"mode":"once"|"until-sign-in"}: expires every session
 //   POST /test/script            a SignInScript in its JSON form (script_names.h); {} resets it
-//   /test/store/...              the account store's calls, shares and faults (store_test_routes.h)
+//   GET  /test/store/calls, /test/store/shares, POST /test/store/clear: what the account store
+//                                was sent, opened (store_test_routes.h)
 //   POST /test/uploads/fail-next {"status":N}: the next file upload answers N (the account store)
 //   POST /test/patch-script      {"refusals": {item id: reason}} for the item save (store_patch.h); {} resets it
+//   POST /test/store/fault       {"route","status"}: a store route's next call fails (fixtures.h)
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -151,11 +153,8 @@ void install_store_test_routes(ProtocolServer& server, AccountStore* store) {
                      StoreFault::status_code(body["status"].get<int>()));
     return Reply{200, R"({"success":1})", {{"Content-Type", "application/json"}}};
   });
-}
-
-// The item save's scripted refusals, for stores that serve it.
-void install_patch_script_route(ProtocolServer& server, AccountStore& store) {
-  server.http().set_handler("POST", "/test/patch-script", [&store](const RecordedRequest& r) {
+  // The item save's scripted refusals.
+  server.http().set_handler("POST", "/test/patch-script", [store](const RecordedRequest& r) {
     const auto body = nlohmann::json::parse(r.body, nullptr, false);
     PatchScript script;
     bool valid = body.is_object();
@@ -169,7 +168,7 @@ void install_patch_script_route(ProtocolServer& server, AccountStore& store) {
       }
     }
     if (!valid) return Reply{400, R"({"reason":"bad patch script"})", {{"Content-Type", "application/json"}}};
-    store.set_patch_script(std::move(script));
+    store->set_patch_script(std::move(script));
     return Reply{200, R"({"success":1})", {{"Content-Type", "application/json"}}};
   });
 }
@@ -216,7 +215,7 @@ int run(int argc, char** argv) {
   server.http().set_observer([&log](const RecordedRequest& r) { log.append(r); });
   install_test_routes(server, log);
   install_store_test_routes(server, fixtures.account_store());
-  if (AccountStore* store = fixtures.account_store()) install_patch_script_route(server, *store);
+  fixtures.install_fault_route(server);
   if (AccountStore* store = fixtures.account_store()) install_store_log_routes(server.http(), *store);
 
   nlohmann::ordered_json start;

@@ -48,7 +48,21 @@ bool handler_written(const AuthenticatedInvocation& invocation) {
          std::holds_alternative<operations::ItemsFilesAttach>(invocation.operation) ||
          std::holds_alternative<operations::ItemsFilesRead>(invocation.operation) ||
          std::holds_alternative<operations::ItemsFilesDelete>(invocation.operation) ||
-         std::holds_alternative<operations::ItemsFilesReplaceDocument>(invocation.operation);
+         std::holds_alternative<operations::ItemsFilesReplaceDocument>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsGet>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsCreate>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsCreateAll>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsDelete>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsArchive>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsList>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsList>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsGetOverview>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsGet>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsCreate>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsUpdate>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsDelete>(invocation.operation) ||
+         std::holds_alternative<operations::GroupsGet>(invocation.operation) ||
+         std::holds_alternative<operations::EnvironmentsGetVariables>(invocation.operation);
 }
 
 TEST(Dispatch, EachOperationOnAClientReachesItsOwnHandler) {
@@ -91,9 +105,12 @@ TEST(Dispatch, TheRunningOperationHoldsOneClientShareUntilItsTaskEnds) {
   EXPECT_EQ(owner.use_count(), 1);  // dropped before it ran
   {
     tev_async::PollableTask<Outcome> root(
-        handle_authenticated_invocation(client_share(owner), AuthenticatedInvocation{operations::VaultsDelete{}}));
+        handle_authenticated_invocation(client_share(owner), AuthenticatedInvocation{operations::VaultsRevokeGroupPermissions{}}));
     EXPECT_TRUE(root.poll(tev_async::Waker()));
-    expect_not_available(root.take_result(), "VaultsDelete");
+    // Its ids are refused before the client is used.
+    const Outcome refused = root.take_result();
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind(), ErrorKind::InvalidConfiguration);
   }
   EXPECT_EQ(owner.use_count(), 1);
 }
