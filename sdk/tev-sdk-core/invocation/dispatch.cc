@@ -97,7 +97,6 @@ tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsCreateAll 
 TEV_HANDLER_NOT_AVAILABLE(ItemsGetAll)
 TEV_HANDLER_NOT_AVAILABLE(ItemsPut)
 TEV_HANDLER_NOT_AVAILABLE(ItemsDeleteAll)
-TEV_HANDLER_NOT_AVAILABLE(ItemsSharesCreate)
 #undef TEV_HANDLER_NOT_AVAILABLE
 
 // Item shares.
@@ -115,6 +114,15 @@ tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsSharesVali
   if (!recipients.has_value()) co_return tev::Err(std::move(recipients).error());
   co_return handlers::write_record(recipients.value(),
                                    handlers::serialization_failure_text<operations::ItemsSharesValidateRecipients>());
+}
+
+// The link, the only place the share secret leaves in plain form.
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsSharesCreate parameters) {
+  auto link = co_await handlers::shares::create(*client, std::move(parameters.item), std::move(parameters.policy),
+                                                std::move(parameters.params));
+  if (!link.has_value()) co_return tev::Err(std::move(link).error());
+  co_return handlers::write_json_string(link->view(),
+                                        handlers::serialization_failure_text<operations::ItemsSharesCreate>());
 }
 
 // Group permissions: each answers the empty text.

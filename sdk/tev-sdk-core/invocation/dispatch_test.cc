@@ -62,7 +62,8 @@ bool handler_written(const AuthenticatedInvocation& invocation) {
          std::holds_alternative<operations::VaultsUpdate>(invocation.operation) ||
          std::holds_alternative<operations::VaultsDelete>(invocation.operation) ||
          std::holds_alternative<operations::GroupsGet>(invocation.operation) ||
-         std::holds_alternative<operations::EnvironmentsGetVariables>(invocation.operation);
+         std::holds_alternative<operations::EnvironmentsGetVariables>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsSharesCreate>(invocation.operation);
 }
 
 TEST(Dispatch, EachOperationOnAClientReachesItsOwnHandler) {
