@@ -204,6 +204,30 @@ class SharingAgainstTheTestServer(unittest.TestCase):
         self.assertTrue(all(c["target"] == "/api/v1/group/pubkeys?uuids=" for c in self.calls("GetGroupPubKeys")))
         self.assertEqual([json.loads(c["body"]) for c in self.calls("GrantVaultAccess")], [{"vaultaccess": []}] * 2)
 
+    def grant(self, entries):
+        return self.both("VaultsGrantGroupPermissions", {"vault_id": self.vault, "group_permissions_list": entries})
+
+    def test_grant_wraps_the_key_for_each_entry(self):
+        group = self.start["groups"]["Demo Group"]
+        self.clear()
+        self.assertEqual(self.grant([{"groupId": group, "permissions": 3}, {"groupId": group, "permissions": 5}]),
+                         [("ok", "")] * 2)
+        self.assertEqual(self.routes(), ["GetGroupPubKeys", "GetVault", "GrantVaultAccess"] * 2)
+        for call in self.calls("GrantVaultAccess"):
+            records = json.loads(call["body"])["vaultaccess"]
+            self.assertEqual([(r["accessorUuid"], r["accessorType"], r["acl"], r["leaseTimeout"]) for r in records],
+                             [(group, "group", 3, 0), (group, "group", 5, 0)])
+            self.assertEqual(records[0]["vaultKeySN"], records[1]["vaultKeySN"])
+
+    def test_grant_to_a_group_without_a_public_key(self):
+        keyless = self.start["groups"]["Keyless Group"]
+        self.clear()
+        outcomes = self.grant([{"groupId": self.start["groups"]["Demo Group"], "permissions": 1},
+                               {"groupId": keyless, "permissions": 1}])
+        self.assertEqual(outcomes, [("error", {"name": "InvalidConfiguration",
+                                               "message": INVALID + "group not found for id " + keyless})] * 2)
+        self.assertEqual(self.routes(), ["GetGroupPubKeys"] * 2)
+
     def test_grant_with_the_public_keys_refused_is_auth(self):
         self.clear()
         self.post("/test/store/fault", {"route": 12, "status": 403})
