@@ -44,6 +44,7 @@ void add_demo_shares(AccountStore& store, DemoAccount& demo) {
   store.set_rejected_recipients({R"({"type":"E","email":"blocked@example.com"})"});
   // Listed by the account, but without a public key.
   store.add_group(StoredGroup{.uuid = kKeylessGroup, .type = "U", .name = "Keyless Group"});
+  demo.groups["Keyless Group"] = kKeylessGroup;
 }
 
 }  // namespace tev_test_server

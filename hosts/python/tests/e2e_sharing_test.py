@@ -4,6 +4,7 @@ polled invoke, with the account store's own log for the opened bodies
 (/test/store/calls) and for the shares it accepted (/test/store/shares)."""
 
 import asyncio
+import base64
 import json
 import unittest
 import urllib.request
@@ -129,6 +130,71 @@ class SharingAgainstTheTestServer(unittest.TestCase):
         self.assertEqual(rejected, [("error", {"name": "ItemApi", "message": BAD_INPUT + "recipient list contained "
                                                "recipients that are not permitted by account policy"})] * 2)
 
+    # ItemsSharesCreate.
+    def record(self, item):
+        kind, text = self.call("ItemsGet", {"vault_id": self.vault, "item_id": self.items[item]}, polled=False)
+        self.assertEqual(kind, "ok", text)
+        return json.loads(text)
+
+    def create(self, item, policy_item, params):
+        """Both outcomes, each with the share the store accepted for it (or None)."""
+        parameters = {"item": self.record(item), "policy": self.policy(policy_item), "params": params}
+        self.clear()
+        outcomes = []
+        for polled in (False, True):
+            outcome = self.call("ItemsSharesCreate", parameters, polled)
+            shares = self.shares()
+            outcomes.append((outcome, shares[-1] if outcome[0] == "ok" else None))
+        return outcomes
+
+    def shares(self):
+        return self.get("/test/store/shares")
+
+    def test_create_returns_the_link_with_the_secret_the_server_opened(self):
+        for (kind, text), share in self.create("Login", "Login", {"recipients": [], "oneTimeOnly": False}):
+            self.assertEqual(kind, "ok", text)
+            self.assertTrue(text.startswith('"') and text.endswith('"'), text)
+            url, secret = json.loads(text).split("#")
+            self.assertEqual(len(secret), 43)
+            self.assertEqual(len(base64.urlsafe_b64decode(secret + "=")), 32)
+            # "encShareSecret", opened with the vault's key, is the link's secret.
+            self.assertEqual(share["secret"], secret)
+            self.assertEqual(url, self.start["origin"] + "/itemshare/" + share["uuid"])
+            body = share["request"]
+            self.assertEqual((body["type"], body["expiry"], body["fileReferences"]), ("P", 604800, None))
+            self.assertNotIn("recipients", body)
+            self.assertNotIn("maxViews", body)
+
+    def test_create_parameters(self):
+        params = {"recipients": [{"type": "Email", "parameters": {"email": "a@example.com"}}],
+                  "expireAfter": "OneHour", "oneTimeOnly": True}
+        for (kind, text), share in self.create("Login", "Login", params):
+            self.assertEqual(kind, "ok", text)
+            body = share["request"]
+            self.assertEqual((body["type"], body["recipients"], body["expiry"], body["maxViews"]),
+                             ("A", [{"type": "E", "email": "a@example.com"}], 3600, 1))
+        # A file share under its own rules: thirty days asked, seven allowed.
+        for (kind, text), share in self.create("Files", "Files", {"expireAfter": "ThirtyDays", "oneTimeOnly": False}):
+            self.assertEqual(kind, "ok", text)
+            body = share["request"]
+            self.assertEqual(body["expiry"], 604800)
+            self.assertTrue(body["fileReferences"], body)
+        self.assertEqual(len(self.calls("GetItem")), 2)  # the stored item, once per call
+
+    def test_create_refusals_before_any_request(self):
+        files = self.record("Files")
+        login = self.record("Login")
+        self.clear()
+        refused = self.error_both_ways("ItemsSharesCreate", {"item": files, "policy": self.policy("Login"),
+                                                             "params": {"oneTimeOnly": False}})
+        self.assertEqual(refused, {"name": "InvalidConfiguration", "message": INVALID + "cannot share items with "
+                                   "files. Consult your Tevora admin to review account policies."})
+        login["id"] = "../x"
+        bad_id = self.error_both_ways("ItemsSharesCreate", {"item": login, "policy": self.policy("Login"),
+                                                            "params": {"oneTimeOnly": False}})
+        self.assertEqual(bad_id, {"name": "InvalidConfiguration", "message": INVALID + ID_TEXT})
+        self.assertEqual(self.routes(), ["SharePreflight"] * 4)
+
     # VaultsGrantGroupPermissions.
     def test_grant_of_no_groups(self):
         self.clear()
@@ -138,9 +204,33 @@ class SharingAgainstTheTestServer(unittest.TestCase):
         self.assertTrue(all(c["target"] == "/api/v1/group/pubkeys?uuids=" for c in self.calls("GetGroupPubKeys")))
         self.assertEqual([json.loads(c["body"]) for c in self.calls("GrantVaultAccess")], [{"vaultaccess": []}] * 2)
 
+    def grant(self, entries):
+        return self.both("VaultsGrantGroupPermissions", {"vault_id": self.vault, "group_permissions_list": entries})
+
+    def test_grant_wraps_the_key_for_each_entry(self):
+        group = self.start["groups"]["Demo Group"]
+        self.clear()
+        self.assertEqual(self.grant([{"groupId": group, "permissions": 3}, {"groupId": group, "permissions": 5}]),
+                         [("ok", "")] * 2)
+        self.assertEqual(self.routes(), ["GetGroupPubKeys", "GetVault", "GrantVaultAccess"] * 2)
+        for call in self.calls("GrantVaultAccess"):
+            records = json.loads(call["body"])["vaultaccess"]
+            self.assertEqual([(r["accessorUuid"], r["accessorType"], r["acl"], r["leaseTimeout"]) for r in records],
+                             [(group, "group", 3, 0), (group, "group", 5, 0)])
+            self.assertEqual(records[0]["vaultKeySN"], records[1]["vaultKeySN"])
+
+    def test_grant_to_a_group_without_a_public_key(self):
+        keyless = self.start["groups"]["Keyless Group"]
+        self.clear()
+        outcomes = self.grant([{"groupId": self.start["groups"]["Demo Group"], "permissions": 1},
+                               {"groupId": keyless, "permissions": 1}])
+        self.assertEqual(outcomes, [("error", {"name": "InvalidConfiguration",
+                                               "message": INVALID + "group not found for id " + keyless})] * 2)
+        self.assertEqual(self.routes(), ["GetGroupPubKeys"] * 2)
+
     def test_grant_with_the_public_keys_refused_is_auth(self):
         self.clear()
-        self.post("/test/store/fault", {"route": "GetGroupPubKeys", "status": 403})
+        self.post("/test/store/fault", {"route": 12, "status": 403})
         kind, error = self.call("VaultsGrantGroupPermissions", {
             "vault_id": self.vault, "group_permissions_list": [{"groupId": "a" * 26, "permissions": 1}]}, polled=True)
         self.assertEqual((kind, error["name"]), ("error", "Auth"))
@@ -161,7 +251,7 @@ class SharingAgainstTheTestServer(unittest.TestCase):
         bodies = [json.loads(c["body"]) for c in self.calls("UpdateGroupPermissions")]
         self.assertEqual(bodies, [[{"groupUuid": group, "vaultUuid": self.vault, "permission": 3},
                                    {"groupUuid": group, "vaultUuid": "b" * 26, "permission": 4294967295}]] * 2)
-        self.post("/test/store/fault", {"route": "UpdateGroupPermissions", "status": 500})
+        self.post("/test/store/fault", {"route": 19, "status": 500})
         kind, error = self.call("VaultsUpdateGroupPermissions", {"group_permissions_list": entries}, polled=False)
         self.assertEqual((kind, error["name"]), ("error", "UpdatingGroupVaultPermissionsError"))
 
@@ -173,7 +263,7 @@ class SharingAgainstTheTestServer(unittest.TestCase):
                                        {"groupId": "c" * 26, "permissions": 0}]})
         self.assertEqual(zero["message"], INVALID + "assigned permissions for group " + "c" * 26 + " can't be 0")
         self.assertEqual(self.calls(), [])
-        self.post("/test/store/fault", {"route": "RevokeGroupAccess", "status": 500})
+        self.post("/test/store/fault", {"route": 20, "status": 500})
         kind, error = self.call("VaultsRevokeGroupPermissions", {"vault_id": self.vault, "group_id": "a" * 26},
                                 polled=False)
         self.assertEqual((kind, error["name"]), ("error", "RevokingGroupVaultPermissionsError"))

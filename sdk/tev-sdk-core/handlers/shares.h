@@ -35,6 +35,18 @@ tev_async::Task<tev::Result<model::item_share::ItemShareAccountPolicy, Error>> g
 tev_async::Task<tev::Result<std::vector<model::item_share::ValidRecipient>, Error>> validate_recipients(
     const Client& client, model::item_share::ItemShareAccountPolicy policy, std::vector<std::string> recipients);
 
+// A share of the item and its link: the server's address, "#", and the share
+// secret as 43 Base64url characters. In order, before any request: the
+// record is validated as given, its id and vault id parsed; an item with
+// files or a document needs a policy that allows files, and then the stored
+// item is fetched and its files and document must be the record's (the
+// share takes their keys from it). The item service applies the policy's
+// limits and checks the recipients; nothing is stored unless its last
+// request succeeds.
+tev_async::Task<tev::Result<tev::SecretString, Error>> create(const Client& client, model::item::Item item,
+                                                              model::item_share::ItemShareAccountPolicy policy,
+                                                              model::item_share::ItemShareParams params);
+
 }  // namespace tev_sdk_core::handlers::shares
 
 #endif  // TEV_SDK_TEV_SDK_CORE_HANDLERS_SHARES_H_

@@ -101,15 +101,53 @@ tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsCreateAll 
       co_await handlers::items::create_all(*client, std::move(parameters.vault_id), std::move(parameters.params)));
 }
 
-// Operations whose handler has not been written yet: each answers the
-// Internal error naming it. A handler that is written replaces its line here.
-#define TEV_HANDLER_NOT_AVAILABLE(Operation)                                               \
-  tev_async::Task<Outcome> handle(ClientHandle, operations::Operation) {                   \
-    co_return tev::Err(Error::internal("the handler of " #Operation " is not available")); \
-  }
+// Item shares.
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsSharesGetAccountPolicy parameters) {
+  auto policy = co_await handlers::shares::get_account_policy(*client, std::move(parameters.vault_id),
+                                                              std::move(parameters.item_id));
+  if (!policy.has_value()) co_return tev::Err(std::move(policy).error());
+  co_return handlers::write_record(policy.value(),
+                                   handlers::serialization_failure_text<operations::ItemsSharesGetAccountPolicy>());
+}
 
-TEV_HANDLER_NOT_AVAILABLE(ItemsSharesCreate)
-#undef TEV_HANDLER_NOT_AVAILABLE
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsSharesValidateRecipients parameters) {
+  auto recipients = co_await handlers::shares::validate_recipients(*client, std::move(parameters.policy),
+                                                                   std::move(parameters.recipients));
+  if (!recipients.has_value()) co_return tev::Err(std::move(recipients).error());
+  co_return handlers::write_record(recipients.value(),
+                                   handlers::serialization_failure_text<operations::ItemsSharesValidateRecipients>());
+}
+
+// The link, the only place the share secret leaves in plain form.
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsSharesCreate parameters) {
+  auto link = co_await handlers::shares::create(*client, std::move(parameters.item), std::move(parameters.policy),
+                                                std::move(parameters.params));
+  if (!link.has_value()) co_return tev::Err(std::move(link).error());
+  co_return handlers::write_json_string(link->view(),
+                                        handlers::serialization_failure_text<operations::ItemsSharesCreate>());
+}
+
+// Group permissions: each answers the empty text.
+tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsGrantGroupPermissions parameters) {
+  auto granted = co_await handlers::group_permissions::grant(*client, std::move(parameters.vault_id),
+                                                            std::move(parameters.group_permissions_list));
+  if (!granted.has_value()) co_return tev::Err(std::move(granted).error());
+  co_return handlers::empty_text();
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsUpdateGroupPermissions parameters) {
+  auto updated = co_await handlers::group_permissions::update(*client, std::move(parameters.group_permissions_list));
+  if (!updated.has_value()) co_return tev::Err(std::move(updated).error());
+  co_return handlers::empty_text();
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsRevokeGroupPermissions parameters) {
+  auto revoked = co_await handlers::group_permissions::revoke(*client, std::move(parameters.vault_id),
+                                                             std::move(parameters.group_id));
+  if (!revoked.has_value()) co_return tev::Err(std::move(revoked).error());
+  co_return handlers::empty_text();
+}
+
 // Vaults, groups and Environments: each writes its record, or its error.
 namespace {
 template <class Operation, class Record>
@@ -158,44 +196,6 @@ tev_async::Task<Outcome> handle(ClientHandle client, operations::GroupsGet param
 tev_async::Task<Outcome> handle(ClientHandle client, operations::EnvironmentsGetVariables parameters) {
   co_return written_record<operations::EnvironmentsGetVariables>(
       co_await handlers::environments::get_variables(*client, std::move(parameters.environment_id)));
-}
-
-// Item shares.
-tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsSharesGetAccountPolicy parameters) {
-  auto policy = co_await handlers::shares::get_account_policy(*client, std::move(parameters.vault_id),
-                                                              std::move(parameters.item_id));
-  if (!policy.has_value()) co_return tev::Err(std::move(policy).error());
-  co_return handlers::write_record(policy.value(),
-                                   handlers::serialization_failure_text<operations::ItemsSharesGetAccountPolicy>());
-}
-
-tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsSharesValidateRecipients parameters) {
-  auto recipients = co_await handlers::shares::validate_recipients(*client, std::move(parameters.policy),
-                                                                   std::move(parameters.recipients));
-  if (!recipients.has_value()) co_return tev::Err(std::move(recipients).error());
-  co_return handlers::write_record(recipients.value(),
-                                   handlers::serialization_failure_text<operations::ItemsSharesValidateRecipients>());
-}
-
-// Group permissions: each answers the empty text.
-tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsGrantGroupPermissions parameters) {
-  auto granted = co_await handlers::group_permissions::grant(*client, std::move(parameters.vault_id),
-                                                            std::move(parameters.group_permissions_list));
-  if (!granted.has_value()) co_return tev::Err(std::move(granted).error());
-  co_return handlers::empty_text();
-}
-
-tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsUpdateGroupPermissions parameters) {
-  auto updated = co_await handlers::group_permissions::update(*client, std::move(parameters.group_permissions_list));
-  if (!updated.has_value()) co_return tev::Err(std::move(updated).error());
-  co_return handlers::empty_text();
-}
-
-tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsRevokeGroupPermissions parameters) {
-  auto revoked = co_await handlers::group_permissions::revoke(*client, std::move(parameters.vault_id),
-                                                             std::move(parameters.group_id));
-  if (!revoked.has_value()) co_return tev::Err(std::move(revoked).error());
-  co_return handlers::empty_text();
 }
 
 tev_async::Task<Outcome> handle(operations::ValidateSecretReference parameters) {
