@@ -43,6 +43,12 @@ std::string_view store_route_name(StoreRoute route) {
   return index >= 0 && index < kStoreRouteCount ? kRouteNames[static_cast<std::size_t>(index)] : "";
 }
 
+std::optional<StoreRoute> store_route_named(std::string_view name) {
+  for (std::size_t i = 0; i < kRouteNames.size(); ++i)
+    if (kRouteNames[i] == name) return static_cast<StoreRoute>(i + 1);
+  return std::nullopt;
+}
+
 void install_store_log_routes(TestServer& http, AccountStore& store) {
   http.set_handler("GET", "/test/store/calls", [&store](const RecordedRequest&) {
     Json out = Json::array();

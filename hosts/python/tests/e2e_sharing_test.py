@@ -230,7 +230,7 @@ class SharingAgainstTheTestServer(unittest.TestCase):
 
     def test_grant_with_the_public_keys_refused_is_auth(self):
         self.clear()
-        self.post("/test/store/fault", {"route": 12, "status": 403})
+        self.post("/test/store/fault", {"route": "GetGroupPubKeys", "status": 403})
         kind, error = self.call("VaultsGrantGroupPermissions", {
             "vault_id": self.vault, "group_permissions_list": [{"groupId": "a" * 26, "permissions": 1}]}, polled=True)
         self.assertEqual((kind, error["name"]), ("error", "Auth"))
@@ -251,7 +251,7 @@ class SharingAgainstTheTestServer(unittest.TestCase):
         bodies = [json.loads(c["body"]) for c in self.calls("UpdateGroupPermissions")]
         self.assertEqual(bodies, [[{"groupUuid": group, "vaultUuid": self.vault, "permission": 3},
                                    {"groupUuid": group, "vaultUuid": "b" * 26, "permission": 4294967295}]] * 2)
-        self.post("/test/store/fault", {"route": 19, "status": 500})
+        self.post("/test/store/fault", {"route": "UpdateGroupPermissions", "status": 500})
         kind, error = self.call("VaultsUpdateGroupPermissions", {"group_permissions_list": entries}, polled=False)
         self.assertEqual((kind, error["name"]), ("error", "UpdatingGroupVaultPermissionsError"))
 
@@ -263,7 +263,7 @@ class SharingAgainstTheTestServer(unittest.TestCase):
                                        {"groupId": "c" * 26, "permissions": 0}]})
         self.assertEqual(zero["message"], INVALID + "assigned permissions for group " + "c" * 26 + " can't be 0")
         self.assertEqual(self.calls(), [])
-        self.post("/test/store/fault", {"route": 20, "status": 500})
+        self.post("/test/store/fault", {"route": "RevokeGroupAccess", "status": 500})
         kind, error = self.call("VaultsRevokeGroupPermissions", {"vault_id": self.vault, "group_id": "a" * 26},
                                 polled=False)
         self.assertEqual((kind, error["name"]), ("error", "RevokingGroupVaultPermissionsError"))
