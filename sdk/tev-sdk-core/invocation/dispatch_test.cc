@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "sdk/tev-sdk-core/client.h"
+
 namespace tev_sdk_core::invocations {
 namespace {
 
@@ -105,8 +107,10 @@ TEST(Dispatch, TheRunningOperationHoldsOneClientShareUntilItsTaskEnds) {
   }
   EXPECT_EQ(owner.use_count(), 1);  // dropped before it ran
   {
-    tev_async::PollableTask<Outcome> root(
-        handle_authenticated_invocation(client_share(owner), AuthenticatedInvocation{operations::VaultsRevokeGroupPermissions{}}));
+    // A client that talks to no server: the handler runs on it.
+    Client offline(nullptr, nullptr);
+    tev_async::PollableTask<Outcome> root(handle_authenticated_invocation(
+        ClientHandle(owner, &offline), AuthenticatedInvocation{operations::VaultsRevokeGroupPermissions{}}));
     EXPECT_TRUE(root.poll(tev_async::Waker()));
     // Its ids are refused before the client is used.
     const Outcome refused = root.take_result();
