@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "sdk/tev-sdk-core/client.h"
+
 namespace tev_sdk_core::invocations {
 namespace {
 
@@ -48,11 +50,12 @@ TEST(Dispatch, TheRunningOperationHoldsOneClientShareUntilItsTaskEnds) {
   }
   EXPECT_EQ(owner.use_count(), 1);  // dropped before it ran
   {
-    tev_async::PollableTask<Outcome> root(
-        handle_authenticated_invocation(client_share(owner), AuthenticatedInvocation{operations::VaultsRevokeGroupPermissions{}}));
-    // Its empty ids are refused before the client is used: it ends at once.
+    // A client that talks to no server: the handler runs on it.
+    Client offline(nullptr, nullptr);
+    tev_async::PollableTask<Outcome> root(handle_authenticated_invocation(
+        ClientHandle(owner, &offline), AuthenticatedInvocation{operations::VaultsRevokeGroupPermissions{}}));
+    // Its empty ids are refused before the item service is used: it ends at once.
     EXPECT_TRUE(root.poll(tev_async::Waker()));
-    // Its ids are refused before the client is used.
     const Outcome refused = root.take_result();
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().kind(), ErrorKind::InvalidConfiguration);
