@@ -23,6 +23,7 @@
 #include "sdk/tev-sdk-decrypted-item-api/vault_management.h"
 #include "sdk/tev-sdk-vq-client/routes/reading_api.h"
 #include "vq/tev-vq-types/item_share.h"
+#include "vq/tev-vq-types/vault_creation.h"
 
 namespace tev_sdk_decrypted_item_api {
 
@@ -143,6 +144,19 @@ class DecryptedItemApi {
   // record is fetched on every call (the vault-key cache is neither read nor
   // written).
   virtual tev_async::Task<tev::Result<ExportedVaultKey, Error>> get_sym_key_and_sn(VaultId vault_id) = 0;
+
+  // A new user-created vault for the signed-in user, with access for the
+  // account's mandatory groups and, unless `allow_admins_access` is false,
+  // its administrator groups. Returns the creation request as it was sent.
+  virtual tev_async::Task<tev::Result<tev_vq_types::vault::VaultCreationRequest, Error>> create_vault(
+      std::string title, std::optional<std::string> description, std::optional<bool> allow_admins_access) = 0;
+  // Replaces the vault's title and description when given; returns the vault
+  // as read before the change, carrying its new attributes.
+  virtual tev_async::Task<tev::Result<DecryptedVault, Error>> update_vault(VaultId vault_id,
+                                                                          std::optional<std::string> title,
+                                                                          std::optional<std::string> description) = 0;
+  // Deletes a vault; an Environment (type "D") is refused before any deletion.
+  virtual tev_async::Task<tev::Result<void, Error>> delete_vault(VaultId vault_id) = 0;
 
  protected:
   DecryptedItemApi() = default;

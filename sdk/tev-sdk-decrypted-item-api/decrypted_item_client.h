@@ -149,15 +149,15 @@ class DecryptedItemClient final : public DecryptedItemApi {
   // account's mandatory groups and, unless `allow_admins_access` is false,
   // its administrator groups. Returns the creation request as it was sent.
   tev_async::Task<tev::Result<tev_vq_types::vault::VaultCreationRequest, Error>> create_vault(
-      std::string title, std::optional<std::string> description, std::optional<bool> allow_admins_access);
+      std::string title, std::optional<std::string> description, std::optional<bool> allow_admins_access) override;
   // Replaces the vault's title and description when given, re-encrypting its
   // attributes for the attribute version just read. Returns the vault as read
   // (metadata and access list) with its new attributes. Any failure of the
   // update request itself is Internal "vq request failed".
   tev_async::Task<tev::Result<DecryptedVault, Error>> update_vault(VaultUuid vault_id, std::optional<std::string> title,
-                                                                  std::optional<std::string> description);
+                                                                  std::optional<std::string> description) override;
   // Deletes a vault; an Environment (type "D") is refused before any deletion.
-  tev_async::Task<tev::Result<void, Error>> delete_vault(VaultUuid vault_id);
+  tev_async::Task<tev::Result<void, Error>> delete_vault(VaultUuid vault_id) override;
   // Wraps the vault's key to each accessor, in order, and sends the records
   // in one access update. No request is sent when a record cannot be built.
   tev_async::Task<tev::Result<void, Error>> grant_vault_access(VaultUuid vault_id, std::vector<VaultAccess> accesses);

@@ -295,7 +295,10 @@ void AccountStore::Impl::install() {
   on(R::GetVault, "GET", "/api/v3/vault/{vault}", [this, attrs_of](const SignedRequest& r) {
     std::lock_guard lock(mu);
     const StoredVault* v = find_vault(r.request.params.at("vault"));
-    return v ? json_ok(vault_record(*v, attrs_of(r))) : not_found();
+    if (v == nullptr) return not_found();
+    Json out = vault_record(*v, attrs_of(r));
+    if (v->read_without_combined_access) out.erase("combinedAccess");
+    return json_ok(out);
   });
   on(R::GetItem, "GET", "/api/v1/vault/{vault}/item/{item}", [this](const SignedRequest& r) {
     std::lock_guard lock(mu);

@@ -121,6 +121,7 @@ struct StoredVault {
   // The "activeItemCount" sent; none: the items not trashed ("Y") or deleted ("D").
   std::optional<std::int64_t> active_item_count;
   bool listed_without_combined_access = false;  // the vault listing leaves out its "combinedAccess"
+  bool read_without_combined_access = false;    // the vault read leaves it out (the listing keeps it)
 };
 
 // Switches of add_sealed_vault.

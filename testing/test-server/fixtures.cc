@@ -46,6 +46,7 @@ void apply_demo(ProtocolServer& server, InstalledFixtures::State& state) {
   state.demo->vaults.merge(demo.vaults);
   state.demo->items.merge(demo.items);
   state.demo->files.merge(demo.files);
+  state.demo->groups.merge(demo.groups);
 }
 
 // Ten vaults of 120 items each, in the same store.
@@ -74,6 +75,12 @@ void apply_large(ProtocolServer& server, InstalledFixtures::State& state) {
   add_large_vault(*state.store, *state.demo);
 }
 
+// The account store without any vault (nothing else may add to it).
+void apply_empty_account(ProtocolServer& server, InstalledFixtures::State& state) {
+  if (state.store) return;
+  state.store = std::make_unique<AccountStore>(server);
+}
+
 constexpr Fixture kFixtures[] = {
     {"signin", apply_signin},
     {"accounts", apply_accounts},
@@ -81,6 +88,7 @@ constexpr Fixture kFixtures[] = {
     {"bulk", apply_bulk},
     {"files", apply_files},
     {"large", apply_large},
+    {"empty-account", apply_empty_account},
 };
 
 }  // namespace
@@ -108,6 +116,9 @@ std::vector<std::pair<std::string, std::string>> InstalledFixtures::start_line_m
     members.emplace_back("vaults", nlohmann::ordered_json(state_->demo->vaults).dump());
     members.emplace_back("items", nlohmann::ordered_json(state_->demo->items).dump());
     members.emplace_back("files", nlohmann::ordered_json(state_->demo->files).dump());
+    if (!state_->demo->groups.empty()) {
+      members.emplace_back("groups", nlohmann::ordered_json(state_->demo->groups).dump());
+    }
   }
   return members;
 }
@@ -119,5 +130,6 @@ std::vector<std::string> fixture_names() {
   for (const auto& f : kFixtures) names.emplace_back(f.name);
   return names;
 }
+
 
 }  // namespace tev_test_server

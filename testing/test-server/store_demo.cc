@@ -192,6 +192,8 @@ DemoAccount add_demo_account(AccountStore& store) {
   add_item(store, demo, "Demo Vault", item(kOddLogin, "Odd Login", odd.dump(), "001"), "Odd Login");
   store.add_sealed_vault({.uuid = kScratch}, vault_attrs("Scratch"));
   demo.vaults["Scratch"] = kScratch;
+  add_demo_vaults(store, demo);
+  add_demo_shares(store, demo);
   return demo;
 }
 

@@ -24,9 +24,30 @@ struct DemoAccount {
   // "<vault title>/<item title>/<field id>" to file id ("document" for a
   // Document item's document).
   std::map<std::string, std::string> files;
+  std::map<std::string, std::string> groups;  // title to id
 };
 
 DemoAccount add_demo_account(AccountStore& store);
+
+// The demo account's vault management and Environments (store_demo_vaults.cc):
+// the vault "Team", whose access list holds the group "Demo Group" with an
+// acl of 2^32; the groups "Demo Group" (owners, the creation preflight's
+// mandatory group) and "Demo Admins" (administrators, its admin group), each
+// with an RSA key; the Environments (type "D") "Demo Env" (one item,
+// sections "A" and "B": a text, a concealed value, a one-time password, a
+// text), "Empty Env" (no item; its vault read lacks "combinedAccess", the
+// listing has it), "Broken Env" (two items) and "Archived Env" (one
+// archived item).
+void add_demo_vaults(AccountStore& store, DemoAccount& demo);
+
+// The demo account's sharing (store_demo_shares.cc): the share policy of
+// "Login" (Public and Authenticated, e-mail and domain recipients, a week by
+// default, two at most, no files) and of "Files" when the account holds it
+// (files allowed, a week at most); policies no host record holds for
+// "Notes" (share type "X") and "Readme" (a lifetime of 1000 seconds); the
+// recipient "blocked@example.com"
+// refused; the group "Keyless Group" without a public key.
+void add_demo_shares(AccountStore& store, DemoAccount& demo);
 
 // Many items for request counts and timings (--fixture bulk): vaults
 // "Bulk 0" to "Bulk 9", each with the logins "Item 000" to "Item 119"

@@ -20,8 +20,8 @@
 //   GET  /test/counters          {"lookups","deviceRegistrations","deviceReauthorizations","completedSignIns"}
 //   POST /test/sessions/expire   {"mode":"once"|"until-sign-in"}: expires every session
 //   POST /test/script            a SignInScript in its JSON form (script_names.h); {} resets it
-//   POST /test/uploads/fail-next {"status":N}: the next file upload answers N (the account store)
-//   POST /test/patch-script      {"refusals": {item id: reason}} for the item save (store_patch.h); {} resets it
+//   /test/store/...              the account store's calls, shares, faults and the item save's
+//                                scripted refusals (store_test_routes.h)
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -41,6 +41,7 @@
 #include "testing/test-server/protocol_server.h"
 #include "testing/test-server/request_log.h"
 #include "testing/test-server/script_names.h"
+#include "testing/test-server/store_test_routes.h"
 
 namespace tev_test_server {
 namespace {
@@ -138,37 +139,6 @@ void install_test_routes(ProtocolServer& server, RequestLog& log) {
   });
 }
 
-// Switches of the account store's routes.
-void install_store_test_routes(ProtocolServer& server, AccountStore* store) {
-  if (store == nullptr) return;
-  server.http().set_handler("POST", "/test/uploads/fail-next", [store](const RecordedRequest& r) {
-    const auto body = nlohmann::json::parse(r.body, nullptr, false);
-    if (!body.is_object() || !body.contains("status") || !body["status"].is_number_integer())
-      return Reply{400, R"({"reason":"status must be a number"})", {{"Content-Type", "application/json"}}};
-    store->set_fault(StoreRoute::UploadFile, store->request_count(StoreRoute::UploadFile) + 1,
-                     StoreFault::status_code(body["status"].get<int>()));
-    return Reply{200, R"({"success":1})", {{"Content-Type", "application/json"}}};
-  });
-  // The item save's scripted refusals.
-  server.http().set_handler("POST", "/test/patch-script", [store](const RecordedRequest& r) {
-    const auto body = nlohmann::json::parse(r.body, nullptr, false);
-    PatchScript script;
-    bool valid = body.is_object();
-    if (valid && body.contains("refusals")) {
-      const nlohmann::json& refusals = body["refusals"];
-      valid = refusals.is_object();
-      for (auto it = refusals.begin(); valid && it != refusals.end(); ++it) {
-        const int reason = it->is_number_integer() ? it->get<int>() : -1;
-        if (reason < 0 || reason > 7) valid = false;
-        else script.refusals[it.key()] = reason;
-      }
-    }
-    if (!valid) return Reply{400, R"({"reason":"bad patch script"})", {{"Content-Type", "application/json"}}};
-    store->set_patch_script(std::move(script));
-    return Reply{200, R"({"success":1})", {{"Content-Type", "application/json"}}};
-  });
-}
-
 // Blocks until standard input reaches its end or a termination signal arrives.
 void serve_until_done(int signal_fd) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_fd, POLLIN, 0}};
@@ -210,7 +180,7 @@ int run(int argc, char** argv) {
   std::ofstream(ca_file) << ca.cert_pem();
   server.http().set_observer([&log](const RecordedRequest& r) { log.append(r); });
   install_test_routes(server, log);
-  install_store_test_routes(server, fixtures.account_store());
+  if (AccountStore* store = fixtures.account_store()) install_store_log_routes(server.http(), *store);
 
   nlohmann::ordered_json start;
   start["origin"] = server.origin();

@@ -177,7 +177,7 @@ class FilesAgainstTheTestServer(unittest.TestCase):
             self.assertEqual(self.attach(mode, "Big", "big-" + mode, name=""),
                              ("error", {"name": "ItemApi", "message": "cannot upload files without a name"}))
             self.assert_nothing_written()
-            self.server.post_test_route("/test/uploads/fail-next", {"status": 429})
+            self.server.post_test_route("/test/store/fault", {"route": "UploadFile", "status": 429})
             kind, error = self.attach(mode, "Limited", "limited-" + mode)
             self.assertEqual((kind, error["name"]), ("error", "RateLimitExceeded"), error)
             self.assertEqual(len(self.uploads()), 1)

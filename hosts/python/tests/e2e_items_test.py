@@ -59,7 +59,7 @@ class ItemsAgainstTheTestServer(unittest.TestCase):
         cls.server.stdout.close()
 
     def setUp(self):
-        self.post("/test/patch-script", {})
+        self.post("/test/store/patch-script", {})
 
     # Calls.
     def invocation(self, name, parameters):
@@ -116,7 +116,7 @@ class ItemsAgainstTheTestServer(unittest.TestCase):
         return sum(1 for r in self.requests() if r["method"] == method and fragment in r["path"])
 
     def refuse(self, item_id, reason):
-        self.post("/test/patch-script", {"refusals": {item_id: reason}})
+        self.post("/test/store/patch-script", {"refusals": {item_id: reason}})
 
     # Helpers of the write tests.
     def params(self, title, vault=None, **extra):
@@ -353,7 +353,7 @@ class ItemsAgainstTheTestServer(unittest.TestCase):
         for name in ("ItemsDelete", "ItemsArchive"):
             self.assertEqual(self.error(name, {"vault_id": self.scratch, "item_id": created["id"]}),
                              {"name": "ItemApi", "message": REFUSED_TEXT})
-        self.post("/test/patch-script", {})
+        self.post("/test/store/patch-script", {})
         self.assertEqual(self.ok("ItemsGet", {"vault_id": self.scratch, "item_id": created["id"]}),
                          json.dumps(created, separators=(",", ":")))
 

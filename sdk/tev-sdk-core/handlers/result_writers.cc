@@ -1,5 +1,7 @@
 #include "sdk/tev-sdk-core/handlers/result_writers.h"
 
+#include <cstring>
+
 #include "foundation/tev-base/utf8.h"
 #include "foundation/tev-json/json_string.h"
 
@@ -60,18 +62,48 @@ ResultText write_json_string(std::string_view value, const char* failure_text) {
   return out;
 }
 
-std::string write_byte_array(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 4 + 2);
-  out.push_back('[');
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i != 0) out.push_back(',');
-    const unsigned b = bytes[i];
-    if (b >= 100) out.push_back(static_cast<char>('0' + b / 100));
-    if (b >= 10) out.push_back(static_cast<char>('0' + b / 10 % 10));
-    out.push_back(static_cast<char>('0' + b % 10));
+namespace {
+
+// Every byte's decimal text followed by a comma, padded to four bytes, so a
+// number is one fixed-size copy.
+struct ByteTexts {
+  char text[256][4];
+  std::uint8_t length[256];
+};
+
+constexpr ByteTexts make_byte_texts() {
+  ByteTexts t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    std::uint8_t n = 0;
+    if (b >= 100) t.text[b][n++] = static_cast<char>('0' + b / 100);
+    if (b >= 10) t.text[b][n++] = static_cast<char>('0' + b / 10 % 10);
+    t.text[b][n++] = static_cast<char>('0' + b % 10);
+    t.text[b][n++] = ',';
+    t.length[b] = n;
   }
-  out.push_back(']');
+  return t;
+}
+
+constexpr ByteTexts kByteTexts = make_byte_texts();
+
+}  // namespace
+
+std::string write_byte_array(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return "[]";
+  // The exact length first, so the text is made once at its final size
+  // (brackets, numbers and commas; the last comma becomes "]").
+  std::size_t length = 1;
+  for (const std::uint8_t b : bytes) length += kByteTexts.length[b];
+  // Room for the last four-byte copy, cut off below.
+  std::string out(length + 3, '\0');
+  char* at = out.data();
+  *at++ = '[';
+  for (const std::uint8_t b : bytes) {
+    std::memcpy(at, kByteTexts.text[b], 4);
+    at += kByteTexts.length[b];
+  }
+  at[-1] = ']';
+  out.resize(length);
   return out;
 }
 

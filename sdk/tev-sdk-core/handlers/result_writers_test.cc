@@ -45,6 +45,17 @@ TEST(ResultWriters, BytesAndTheEmptyText) {
   const std::vector<std::uint8_t> bytes = {0, 127, 255, 9, 10, 99, 100};
   EXPECT_EQ(write_byte_array(bytes), "[0,127,255,9,10,99,100]");
   EXPECT_EQ(write_byte_array({}), "[]");
+  // Every value, each as its decimal text, in order.
+  std::vector<std::uint8_t> every(256);
+  std::string expected = "[";
+  for (unsigned b = 0; b < 256; ++b) {
+    every[b] = static_cast<std::uint8_t>(255 - b);
+    expected += std::to_string(255 - b) + (b == 255 ? "]" : ",");
+  }
+  EXPECT_EQ(write_byte_array(every), expected);
+  for (const std::uint8_t one : {0, 9, 10, 99, 100, 255}) {
+    EXPECT_EQ(write_byte_array(std::vector<std::uint8_t>{one}), "[" + std::to_string(one) + "]");
+  }
   EXPECT_EQ(empty_text().value(), "");
 }
 

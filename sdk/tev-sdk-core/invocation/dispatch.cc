@@ -4,10 +4,15 @@
 #include <variant>
 
 #include "sdk/tev-sdk-core/client.h"
+#include "sdk/tev-sdk-core/handlers/group_permissions.h"
 #include "sdk/tev-sdk-core/handlers/items.h"
 #include "sdk/tev-sdk-core/handlers/result_writers.h"
 #include "sdk/tev-sdk-core/handlers/secrets.h"
+#include "sdk/tev-sdk-core/handlers/shares.h"
 #include "sdk/tev-sdk-core/handlers/unauthenticated.h"
+#include "sdk/tev-sdk-core/handlers/environments.h"
+#include "sdk/tev-sdk-core/handlers/groups.h"
+#include "sdk/tev-sdk-core/handlers/vaults.h"
 
 namespace tev_sdk_core::invocations {
 
@@ -103,21 +108,95 @@ tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsCreateAll 
     co_return tev::Err(Error::internal("the handler of " #Operation " is not available")); \
   }
 
-TEV_HANDLER_NOT_AVAILABLE(ItemsSharesGetAccountPolicy)
-TEV_HANDLER_NOT_AVAILABLE(ItemsSharesValidateRecipients)
 TEV_HANDLER_NOT_AVAILABLE(ItemsSharesCreate)
-TEV_HANDLER_NOT_AVAILABLE(VaultsList)
-TEV_HANDLER_NOT_AVAILABLE(VaultsGetOverview)
-TEV_HANDLER_NOT_AVAILABLE(VaultsGet)
-TEV_HANDLER_NOT_AVAILABLE(VaultsGrantGroupPermissions)
-TEV_HANDLER_NOT_AVAILABLE(VaultsUpdateGroupPermissions)
-TEV_HANDLER_NOT_AVAILABLE(VaultsRevokeGroupPermissions)
-TEV_HANDLER_NOT_AVAILABLE(GroupsGet)
-TEV_HANDLER_NOT_AVAILABLE(VaultsCreate)
-TEV_HANDLER_NOT_AVAILABLE(VaultsUpdate)
-TEV_HANDLER_NOT_AVAILABLE(VaultsDelete)
-TEV_HANDLER_NOT_AVAILABLE(EnvironmentsGetVariables)
 #undef TEV_HANDLER_NOT_AVAILABLE
+// Vaults, groups and Environments: each writes its record, or its error.
+namespace {
+template <class Operation, class Record>
+Outcome written_record(const tev::Result<Record, Error>& result) {
+  if (!result.has_value()) return tev::Err(result.error());
+  return handlers::write_record(result.value(), handlers::serialization_failure_text<Operation>());
+}
+}  // namespace
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsList parameters) {
+  co_return written_record<operations::VaultsList>(
+      co_await handlers::vaults::list(*client, std::move(parameters.params)));
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsGetOverview parameters) {
+  co_return written_record<operations::VaultsGetOverview>(
+      co_await handlers::vaults::get_overview(*client, std::move(parameters.vault_id)));
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsGet parameters) {
+  co_return written_record<operations::VaultsGet>(
+      co_await handlers::vaults::get(*client, std::move(parameters.vault_id), parameters.vault_params));
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsCreate parameters) {
+  co_return written_record<operations::VaultsCreate>(
+      co_await handlers::vaults::create(*client, std::move(parameters.params)));
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsUpdate parameters) {
+  co_return written_record<operations::VaultsUpdate>(
+      co_await handlers::vaults::update(*client, std::move(parameters.vault_id), std::move(parameters.params)));
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsDelete parameters) {
+  auto deleted = co_await handlers::vaults::remove(*client, std::move(parameters.vault_id));
+  if (!deleted.has_value()) co_return tev::Err(std::move(deleted).error());
+  co_return handlers::empty_text();
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::GroupsGet parameters) {
+  co_return written_record<operations::GroupsGet>(
+      co_await handlers::groups::get(*client, std::move(parameters.group_id), parameters.group_params));
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::EnvironmentsGetVariables parameters) {
+  co_return written_record<operations::EnvironmentsGetVariables>(
+      co_await handlers::environments::get_variables(*client, std::move(parameters.environment_id)));
+}
+
+// Item shares.
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsSharesGetAccountPolicy parameters) {
+  auto policy = co_await handlers::shares::get_account_policy(*client, std::move(parameters.vault_id),
+                                                              std::move(parameters.item_id));
+  if (!policy.has_value()) co_return tev::Err(std::move(policy).error());
+  co_return handlers::write_record(policy.value(),
+                                   handlers::serialization_failure_text<operations::ItemsSharesGetAccountPolicy>());
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::ItemsSharesValidateRecipients parameters) {
+  auto recipients = co_await handlers::shares::validate_recipients(*client, std::move(parameters.policy),
+                                                                   std::move(parameters.recipients));
+  if (!recipients.has_value()) co_return tev::Err(std::move(recipients).error());
+  co_return handlers::write_record(recipients.value(),
+                                   handlers::serialization_failure_text<operations::ItemsSharesValidateRecipients>());
+}
+
+// Group permissions: each answers the empty text.
+tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsGrantGroupPermissions parameters) {
+  auto granted = co_await handlers::group_permissions::grant(*client, std::move(parameters.vault_id),
+                                                            std::move(parameters.group_permissions_list));
+  if (!granted.has_value()) co_return tev::Err(std::move(granted).error());
+  co_return handlers::empty_text();
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsUpdateGroupPermissions parameters) {
+  auto updated = co_await handlers::group_permissions::update(*client, std::move(parameters.group_permissions_list));
+  if (!updated.has_value()) co_return tev::Err(std::move(updated).error());
+  co_return handlers::empty_text();
+}
+
+tev_async::Task<Outcome> handle(ClientHandle client, operations::VaultsRevokeGroupPermissions parameters) {
+  auto revoked = co_await handlers::group_permissions::revoke(*client, std::move(parameters.vault_id),
+                                                             std::move(parameters.group_id));
+  if (!revoked.has_value()) co_return tev::Err(std::move(revoked).error());
+  co_return handlers::empty_text();
+}
 
 tev_async::Task<Outcome> handle(operations::ValidateSecretReference parameters) {
   co_return handlers::validate_secret_reference(parameters.secret_reference);

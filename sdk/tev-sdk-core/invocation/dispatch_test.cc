@@ -40,6 +40,11 @@ void expect_not_available(const Outcome& outcome, std::string_view name) {
 bool handler_written(const AuthenticatedInvocation& invocation) {
   return std::holds_alternative<operations::SecretsResolve>(invocation.operation) ||
          std::holds_alternative<operations::SecretsResolveAll>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsGrantGroupPermissions>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsUpdateGroupPermissions>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsRevokeGroupPermissions>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsSharesGetAccountPolicy>(invocation.operation) ||
+         std::holds_alternative<operations::ItemsSharesValidateRecipients>(invocation.operation) ||
          std::holds_alternative<operations::ItemsFilesAttach>(invocation.operation) ||
          std::holds_alternative<operations::ItemsFilesRead>(invocation.operation) ||
          std::holds_alternative<operations::ItemsFilesDelete>(invocation.operation) ||
@@ -52,7 +57,15 @@ bool handler_written(const AuthenticatedInvocation& invocation) {
          std::holds_alternative<operations::ItemsPut>(invocation.operation) ||
          std::holds_alternative<operations::ItemsDelete>(invocation.operation) ||
          std::holds_alternative<operations::ItemsArchive>(invocation.operation) ||
-         std::holds_alternative<operations::ItemsDeleteAll>(invocation.operation);
+         std::holds_alternative<operations::ItemsDeleteAll>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsList>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsGetOverview>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsGet>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsCreate>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsUpdate>(invocation.operation) ||
+         std::holds_alternative<operations::VaultsDelete>(invocation.operation) ||
+         std::holds_alternative<operations::GroupsGet>(invocation.operation) ||
+         std::holds_alternative<operations::EnvironmentsGetVariables>(invocation.operation);
 }
 
 TEST(Dispatch, EachOperationOnAClientReachesItsOwnHandler) {
@@ -95,9 +108,12 @@ TEST(Dispatch, TheRunningOperationHoldsOneClientShareUntilItsTaskEnds) {
   EXPECT_EQ(owner.use_count(), 1);  // dropped before it ran
   {
     tev_async::PollableTask<Outcome> root(
-        handle_authenticated_invocation(client_share(owner), AuthenticatedInvocation{operations::VaultsDelete{}}));
+        handle_authenticated_invocation(client_share(owner), AuthenticatedInvocation{operations::VaultsRevokeGroupPermissions{}}));
+    // Its empty ids are refused before the client is used: it ends at once.
     EXPECT_TRUE(root.poll(tev_async::Waker()));
-    expect_not_available(root.take_result(), "VaultsDelete");
+    const Outcome refused = root.take_result();
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind(), ErrorKind::InvalidConfiguration);
   }
   EXPECT_EQ(owner.use_count(), 1);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/tev-json/json_writer.h"
+#include "model/tev-model-item/item.h"
 
 namespace tev_sdk_core::model_beta::environment {
 
@@ -13,6 +14,12 @@ struct EnvironmentVariable {
   std::string name;     // "name": the field's title
   std::string value;    // "value": in clear, also when masked
   bool masked = false;  // "masked": the field is concealed
+
+  // One variable per section field of the item, sections and their fields
+  // in stored order: the field's title, its value's text, masked exactly for
+  // a concealed value (a one-time password is not). Fields outside sections
+  // give none; names are neither checked nor made unique.
+  static std::vector<EnvironmentVariable> from_section_fields(const tev_model_item::Item& item);
   friend bool operator==(const EnvironmentVariable&, const EnvironmentVariable&) = default;
 };
 

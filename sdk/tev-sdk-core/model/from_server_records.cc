@@ -24,6 +24,18 @@ tev::Result<vault::VaultAccess, Error> vault::VaultAccess::from(
                      record.accessor_uuid.to_string(), permissions};
 }
 
+tev::Result<std::optional<std::vector<vault::VaultAccess>>, Error> vault::VaultAccess::from_records(
+    const std::optional<std::vector<tev_vq_types::vault::access::VaultAccessRecord>>& records) {
+  if (!records.has_value()) return std::optional<std::vector<VaultAccess>>{};
+  std::vector<VaultAccess> access;
+  access.reserve(records->size());
+  for (const auto& record : *records) {
+    TEV_ASSIGN_OR_RETURN(VaultAccess converted, from(record));
+    access.push_back(std::move(converted));
+  }
+  return std::optional<std::vector<VaultAccess>>(std::move(access));
+}
+
 tev::Result<group::Group, Error> group::Group::from_group_record(tev_vq_types::group::GroupRecord record) {
   Group g;
   g.id = record.uuid.to_string();
@@ -31,15 +43,7 @@ tev::Result<group::Group, Error> group::Group::from_group_record(tev_vq_types::g
   g.description = std::move(record.description);
   g.group_type = static_cast<GroupType>(record.type);
   g.state = static_cast<GroupState>(record.state);
-  if (record.vault_access.has_value()) {
-    std::vector<vault::VaultAccess> access;
-    access.reserve(record.vault_access->size());
-    for (const auto& entry : *record.vault_access) {
-      TEV_ASSIGN_OR_RETURN(vault::VaultAccess converted, vault::VaultAccess::from(entry));
-      access.push_back(std::move(converted));
-    }
-    g.vault_access = std::move(access);
-  }
+  TEV_ASSIGN_OR_RETURN(g.vault_access, vault::VaultAccess::from_records(record.vault_access));
   return g;
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/tev-time/rfc3339.h"
 #include "foundation/tev-uuid/uuid.h"
 #include "sdk/tev-sdk-core/error.h"
+#include "sdk/tev-sdk-decrypted-item-api/decrypted_vault.h"
 #include "sdk/tev-sdk-errors/validation_errors.h"
 #include "vq/tev-vq-types/vault_access.h"
 
@@ -41,6 +42,10 @@ struct VaultAccess {
   // parts are dropped.
   [[nodiscard]] static tev::Result<VaultAccess, Error> from(
       const tev_vq_types::vault::access::VaultAccessRecord& record);
+  // Each record by `from`, in order; none stays none. The first record that
+  // does not convert fails the whole list.
+  [[nodiscard]] static tev::Result<std::optional<std::vector<VaultAccess>>, Error> from_records(
+      const std::optional<std::vector<tev_vq_types::vault::access::VaultAccessRecord>>& records);
 
   friend bool operator==(const VaultAccess&, const VaultAccess&) = default;
 };
@@ -66,6 +71,13 @@ struct VaultOverview {
   tev_time::Rfc3339Timestamp created_at;  // UTC, whole seconds
   tev_time::Rfc3339Timestamp updated_at;
 
+  // The item service's vault: title and description from its decrypted
+  // attributes ("[Encrypted]" for both without them, "[Malformed]" for a
+  // title they lack, "" for a missing description), the times at UTC
+  // (created-at checked first); the access records are dropped.
+  [[nodiscard]] static tev::Result<VaultOverview, Error> from_internal(
+      const tev_sdk_decrypted_item_api::DecryptedVault& vault);
+
   friend bool operator==(const VaultOverview&, const VaultOverview&) = default;
 };
 
@@ -79,6 +91,10 @@ struct Vault {
   std::uint32_t content_version = 0;
   std::uint32_t attribute_version = 0;
   std::optional<std::vector<VaultAccess>> access;  // null when none
+
+  // As VaultOverview::from_internal for the shared members; the access
+  // records by VaultAccess::from_records.
+  [[nodiscard]] static tev::Result<Vault, Error> from_internal(const tev_sdk_decrypted_item_api::DecryptedVault& vault);
 
   friend bool operator==(const Vault&, const Vault&) = default;
 };

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -216,12 +217,33 @@ class FakeItemService final : public api::DecryptedItemApi {
   }
 
   // Not served.
+  // One vault by id, with its access records only when accessors are asked
+  // for; VaultNotFound for an id it does not hold.
   tev_async::Task<tev::Result<api::DecryptedVault, api::Error>> get_vault_by_uuid(
-      VaultId, std::vector<VaultMetadataAttribute>) override {
-    co_return tev::Err(unused());
+      VaultId vault_id, std::vector<VaultMetadataAttribute> attributes) override {
+    std::unique_lock lock(mu_);
+    vault_reads_.emplace_back(vault_id, attributes);
+    if (auto fault = std::exchange(get_vault_fault_, std::nullopt)) co_return tev::Err(std::move(*fault));
+    for (const auto& vault : vaults_) {
+      if (vault.metadata.id != vault_id) continue;
+      api::DecryptedVault out = vault;
+      if (std::find(attributes.begin(), attributes.end(), VaultMetadataAttribute::Accessors) == attributes.end()) {
+        out.access.reset();
+      }
+      co_return out;
+    }
+    co_return tev::Err(api::Error::vault_not_found());
   }
-  tev_async::Task<tev::Result<std::optional<tev_model_item::Item>, api::Error>> get_environment_item(VaultId) override {
-    co_return tev::Err(unused());
+  // The Environment's item as set_environment left it; EnvironmentNotFound
+  // for any other id.
+  tev_async::Task<tev::Result<std::optional<tev_model_item::Item>, api::Error>> get_environment_item(
+      VaultId environment_id) override {
+    std::unique_lock lock(mu_);
+    environment_reads_.push_back(environment_id);
+    if (auto fault = std::exchange(environment_fault_, std::nullopt)) co_return tev::Err(std::move(*fault));
+    auto found = environments_.find(environment_id);
+    if (found == environments_.end()) co_return tev::Err(api::Error::environment_not_found());
+    co_return found->second;
   }
   tev_async::Task<tev::Result<api::VaultItemUpdates, api::Error>> update_items_state(
       std::vector<tev_model_item::Item>, VaultId, tev_model_item::ItemState) override {
@@ -246,6 +268,39 @@ class FakeItemService final : public api::DecryptedItemApi {
   }
   tev_async::Task<tev::Result<api::ExportedVaultKey, api::Error>> get_sym_key_and_sn(VaultId) override {
     co_return tev::Err(unused());
+  }
+  tev_async::Task<tev::Result<tev_vq_types::vault::VaultCreationRequest, api::Error>> create_vault(
+      std::string, std::optional<std::string>, std::optional<bool>) override {
+    co_return tev::Err(unused());
+  }
+  tev_async::Task<tev::Result<api::DecryptedVault, api::Error>> update_vault(VaultId, std::optional<std::string>,
+                                                                            std::optional<std::string>) override {
+    co_return tev::Err(unused());
+  }
+  tev_async::Task<tev::Result<void, api::Error>> delete_vault(VaultId) override { co_return tev::Err(unused()); }
+
+  // Vault and Environment reads (get_vault_by_uuid, get_environment_item).
+  // The stored vault, to change its metadata, attributes or access records.
+  api::DecryptedVault& stored_vault(const VaultId& id) {
+    std::lock_guard lock(mu_);
+    for (auto& vault : vaults_)
+      if (vault.metadata.id == id) return vault;
+    std::abort();
+  }
+  // The id answers get_environment_item with `item` (none: an empty one).
+  void set_environment(const VaultId& id, std::optional<tev_model_item::Item> item) {
+    std::lock_guard lock(mu_);
+    environments_.insert_or_assign(id, std::move(item));
+  }
+  void fail_next_get_vault(api::Error error) { get_vault_fault_ = std::move(error); }
+  void fail_next_environment(api::Error error) { environment_fault_ = std::move(error); }
+  std::vector<std::pair<VaultId, std::vector<VaultMetadataAttribute>>> vault_reads() const {
+    std::lock_guard lock(mu_);
+    return vault_reads_;
+  }
+  std::vector<VaultId> environment_reads() const {
+    std::lock_guard lock(mu_);
+    return environment_reads_;
   }
 
   // Saves and uploads. A save carries the edit onto the item it holds (as
@@ -328,6 +383,10 @@ class FakeItemService final : public api::DecryptedItemApi {
   std::optional<tev_async::OneshotReceiver<bool>> list_vaults_gate_;
   std::map<std::string, api::PatchItemFailedReason> refused_titles_;
   std::vector<std::size_t> create_all_calls_;
+  std::map<VaultId, std::optional<tev_model_item::Item>> environments_;
+  std::optional<api::Error> get_vault_fault_, environment_fault_;
+  std::vector<std::pair<VaultId, std::vector<VaultMetadataAttribute>>> vault_reads_;
+  std::vector<VaultId> environment_reads_;
 };
 
 }  // namespace tev_sdk_secret_reference::testing

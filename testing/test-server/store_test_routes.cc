@@ -1,0 +1,105 @@
+#include "testing/test-server/store_test_routes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "testing/test-server/codec.h"
+#include "testing/test-server/request_log.h"
+
+namespace tev_test_server {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::array<std::string_view, kStoreRouteCount> kRouteNames = {
+    "ListVaults",      "GetVault",         "GetItem",          "GetItemOverviews",
+    "GetItemsBatch",   "PatchItems",       "UploadFile",       "GetFile",
+    "GetItemFile",     "GetKeysets",       "GetGroup",         "GetGroupPubKeys",
+    "GetAccount",      "CreationPreflight", "CreateVault",     "UpdateVaultAttrs",
+    "DeleteVault",     "GrantVaultAccess", "UpdateGroupPermissions", "RevokeGroupAccess",
+    "SharePreflight",  "ValidateRecipients", "CreateShare",
+};
+
+Reply json_reply(int status, std::string body) {
+  return Reply{status, std::move(body), {{"Content-Type", "application/json"}}};
+}
+
+Json call_entry(const StoreCall& call) {
+  Json entry{{"route", store_route_name(call.route)}, {"method", call.method}, {"target", call.target}};
+  if (is_utf8(call.plaintext)) entry["body"] = call.plaintext;
+  else entry["bodyBase64"] = base64_encode(to_bytes(call.plaintext), true);
+  entry["call"] = call.call;
+  return entry;
+}
+
+}  // namespace
+
+std::string_view store_route_name(StoreRoute route) {
+  const int index = static_cast<int>(route) - 1;
+  return index >= 0 && index < kStoreRouteCount ? kRouteNames[static_cast<std::size_t>(index)] : "";
+}
+
+std::optional<StoreRoute> store_route_named(std::string_view name) {
+  for (std::size_t i = 0; i < kRouteNames.size(); ++i)
+    if (kRouteNames[i] == name) return static_cast<StoreRoute>(i + 1);
+  return std::nullopt;
+}
+
+void install_store_log_routes(TestServer& http, AccountStore& store) {
+  http.set_handler("GET", "/test/store/calls", [&store](const RecordedRequest&) {
+    Json out = Json::array();
+    for (const StoreCall& call : store.calls()) out.push_back(call_entry(call));
+    return json_reply(200, out.dump());
+  });
+  http.set_handler("GET", "/test/store/shares", [&store](const RecordedRequest&) {
+    Json out = Json::array();
+    for (const StoredShare& share : store.shares()) {
+      out.push_back(Json{{"uuid", share.uuid},
+                         {"token", share.token},
+                         {"vaultUuid", share.vault_uuid},
+                         {"itemUuid", share.item_uuid},
+                         {"secret", share.secret_text},
+                         {"overview", Json::parse(share.overview_json)},
+                         {"details", Json::parse(share.details_json)},
+                         {"request", Json::parse(share.request_json)}});
+    }
+    return json_reply(200, out.dump());
+  });
+  http.set_handler("POST", "/test/store/fault", [&store](const RecordedRequest& r) {
+    const Json body = Json::parse(r.body, nullptr, false);
+    const auto route = body.is_object() && body.contains("route") && body["route"].is_string()
+                           ? store_route_named(body["route"].get<std::string>())
+                           : std::nullopt;
+    if (!route || !body.contains("status") || !body["status"].is_number_integer())
+      return json_reply(400, R"({"reason":"a route name and a status are needed"})");
+    store.set_fault(*route, store.request_count(*route) + 1, StoreFault::status_code(body["status"].get<int>()));
+    return json_reply(200, R"({"success":1})");
+  });
+  http.set_handler("POST", "/test/store/patch-script", [&store](const RecordedRequest& r) {
+    const Json body = Json::parse(r.body, nullptr, false);
+    PatchScript script;
+    bool valid = body.is_object();
+    if (valid && body.contains("refusals")) {
+      const Json& refusals = body["refusals"];
+      valid = refusals.is_object();
+      for (auto it = refusals.begin(); valid && it != refusals.end(); ++it) {
+        const int reason = it->is_number_integer() ? it->get<int>() : -1;
+        if (reason < 0 || reason > 7) valid = false;
+        else script.refusals[it.key()] = reason;
+      }
+    }
+    if (!valid) return json_reply(400, R"({"reason":"bad patch script"})");
+    store.set_patch_script(std::move(script));
+    return json_reply(200, R"({"success":1})");
+  });
+  http.set_handler("POST", "/test/store/clear", [&store](const RecordedRequest&) {
+    store.clear_calls();
+    return json_reply(200, R"({"success":1})");
+  });
+}
+
+}  // namespace tev_test_server
