@@ -312,6 +312,24 @@ TEST(AesKey, RawBytesWipedOnRelease) {
   EXPECT_TRUE(recorder->released_zeroed(32));
 }
 
+// Sealing in place grows the buffer by the tag alone: a doubled capacity would
+// be touched again by the wipe when the buffer is released (a large file
+// upload would then hold its size once more).
+TEST(AesKey, EncryptInPlaceGrowsByTheTagOnly) {
+  auto key = AesKey::new_key(Alg::A256GCM, KeyId::from_cow("k"), Bytes(32, 0x11));
+  ASSERT_TRUE(key.has_value());
+  std::optional<testing::WipeRecorder> recorder;
+  {
+    tev::SecretBytes buffer(std::span<const std::uint8_t>(Bytes(1000, 0x5A)));
+    recorder.emplace();
+    ASSERT_TRUE(key->encrypt_in_place(buffer).has_value());
+    EXPECT_EQ(buffer.size(), 1016u);
+  }
+  std::vector<std::size_t> sizes;
+  for (const auto& b : recorder->buffers()) sizes.push_back(b.size());
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{1000, 1016}));
+}
+
 TEST(AesError, Texts) {
   auto json_error = tev_json::Error::syntax(tev_json::ErrorCode::EofWhileParsingValue, {1, 1});
   const std::string json_text = tev_log::to_log_string(json_error);

@@ -83,6 +83,9 @@ bool open_with(EVP_CIPHER_CTX* ctx, std::span<const std::uint8_t> sealed, tev::S
 bool seal_in_place_with(EVP_CIPHER_CTX* ctx, tev::SecretBytes& buffer) {
   if (ctx == nullptr) return false;
   const std::size_t text_size = buffer.size();
+  // Exactly the tag's room: a plain resize may double the capacity, and the
+  // whole capacity is touched again when the buffer is wiped.
+  buffer.reserve(text_size + kGcmTagSize);
   buffer.resize(text_size + kGcmTagSize);
   std::uint8_t* data = buffer.data();
   int final_len = 0;

@@ -38,4 +38,10 @@ bool is_valid_header_value(std::string_view value) {
   return true;
 }
 
+tev_async::Task<tev::Result<Bytes, Error>> HttpFetcher::request_shared_body(HttpRequest request,
+                                                                          std::shared_ptr<const Bytes> body) {
+  request.body = body ? *body : Bytes();
+  return this->request(std::move(request));
+}
+
 }  // namespace tev_sdk_http_fetcher

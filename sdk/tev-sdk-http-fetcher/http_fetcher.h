@@ -7,6 +7,7 @@
 #define TEV_SDK_TEV_SDK_HTTP_FETCHER_HTTP_FETCHER_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,6 +80,13 @@ class HttpFetcher {
  public:
   virtual ~HttpFetcher() = default;
   virtual tev_async::Task<tev::Result<Bytes, Error>> request(HttpRequest request) = 0;
+
+  // `request` with `body` in place of request.body (null: no body), so that a
+  // sender can send one buffer again without copying it. The buffer is never
+  // written; a fetcher may hold it past the task. The default copies it into
+  // the request.
+  virtual tev_async::Task<tev::Result<Bytes, Error>> request_shared_body(HttpRequest request,
+                                                                         std::shared_ptr<const Bytes> body);
 };
 
 }  // namespace tev_sdk_http_fetcher

@@ -103,6 +103,7 @@ bool same_origin(const std::string& a, const std::string& b) {
 
 struct CurlTransport::Exchange {
   HttpRequest request;
+  std::shared_ptr<const Bytes> shared_body;  // sent in place of request.body when set
   std::function<void(Outcome)> done;
   int redirects = 0;
   CURL* easy = nullptr;
@@ -184,9 +185,11 @@ CurlTransport::~CurlTransport() {
   if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-void CurlTransport::submit(HttpRequest request, std::function<void(Outcome)> done) {
+void CurlTransport::submit(HttpRequest request, std::function<void(Outcome)> done,
+                           std::shared_ptr<const Bytes> shared_body) {
   auto ex = std::make_unique<Exchange>();
   ex->request = std::move(request);
+  ex->shared_body = std::move(shared_body);
   ex->done = std::move(done);
   {
     std::lock_guard lock(mutex_);
@@ -310,6 +313,7 @@ void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
   ex->status = 0;
   ex->headers_done = ex->error_status = false;
   const HttpRequest& req = ex->request;
+  const Bytes& body = ex->shared_body ? *ex->shared_body : req.body;
 
   // What is the exchange's own; the method settings start from a plain GET.
   curl_easy_setopt(easy, CURLOPT_PRIVATE, ex.get());
@@ -324,7 +328,7 @@ void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
 
   // A GET never carries a body; every other method sends one when it has one.
   const bool with_body = req.method != Method::Get && req.method != Method::Head &&
-                         (!req.body.empty() || req.method == Method::Post || req.method == Method::Put ||
+                         (!body.empty() || req.method == Method::Post || req.method == Method::Put ||
                           req.method == Method::Patch);
   switch (req.method) {
     case Method::Get: break;
@@ -338,8 +342,8 @@ void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
   if (with_body) {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     static const char kEmpty[] = "";
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req.body.empty() ? kEmpty : reinterpret_cast<const char*>(req.body.data()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.empty() ? kEmpty : reinterpret_cast<const char*>(body.data()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   }
 
   // Exactly the caller's headers: libcurl adds none of its own (no Accept,
@@ -390,6 +394,7 @@ void CurlTransport::finish_exchange(Exchange* raw, int code) {
         // Same origin: follow. 301/302/303 turn a POST into a GET without body.
         auto next = std::make_unique<Exchange>();
         next->request = std::move(ex->request);
+        next->shared_body = std::move(ex->shared_body);
         next->request.url = target;
         next->done = std::move(ex->done);
         next->redirects = ex->redirects + 1;
@@ -397,6 +402,7 @@ void CurlTransport::finish_exchange(Exchange* raw, int code) {
             ((o.status == 301 || o.status == 302) && next->request.method == Method::Post)) {
           next->request.method = Method::Get;
           next->request.body.clear();
+          next->shared_body.reset();
         }
         keep_easy(std::exchange(ex->easy, nullptr));
         start_exchange(std::move(next));

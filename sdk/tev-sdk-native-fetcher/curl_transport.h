@@ -62,8 +62,11 @@ class CurlTransport {
   bool started() const { return started_; }
   const std::string& startup_error() const { return startup_error_; }
 
-  // Sends one exchange (headers already checked). `done` runs on the transport thread.
-  void submit(HttpRequest request, std::function<void(Outcome)> done);
+  // Sends one exchange (headers already checked). `done` runs on the transport
+  // thread. A set `shared_body` is sent in place of request.body; the exchange
+  // holds it until it ends.
+  void submit(HttpRequest request, std::function<void(Outcome)> done,
+              std::shared_ptr<const Bytes> shared_body = nullptr);
 
   // TCP connections opened so far (for tests and benchmarks).
   std::uint64_t connections_opened() const { return connections_opened_.load(); }

@@ -41,6 +41,17 @@ tev::Result<Bytes, Error> to_result(const std::string& url, Outcome o) {
 }  // namespace
 
 tev_async::Task<tev::Result<Bytes, Error>> NativeHttpFetcher::request(HttpRequest request) {
+  return send(std::move(request), nullptr);
+}
+
+tev_async::Task<tev::Result<Bytes, Error>> NativeHttpFetcher::request_shared_body(HttpRequest request,
+                                                                                std::shared_ptr<const Bytes> body) {
+  request.body.clear();
+  return send(std::move(request), std::move(body));
+}
+
+tev_async::Task<tev::Result<Bytes, Error>> NativeHttpFetcher::send(HttpRequest request,
+                                                                 std::shared_ptr<const Bytes> shared_body) {
   for (const auto& [name, value] : request.headers) {
     if (!tev_sdk_http_fetcher::is_valid_header_name(name))
       co_return tev::Err(Error(Error::Message{tev_sdk_http_fetcher::kInvalidHeaderName}));
@@ -52,7 +63,8 @@ tev_async::Task<tev::Result<Bytes, Error>> NativeHttpFetcher::request(HttpReques
   // finishes on the transport thread and its outcome is discarded.
   auto sender = std::make_shared<tev_async::OneshotSender<Outcome>>(std::move(channel.first));
   std::string url = request.url;
-  transport_->submit(std::move(request), [sender](Outcome o) { sender->send(std::move(o)); });
+  transport_->submit(std::move(request), [sender](Outcome o) { sender->send(std::move(o)); },
+                     std::move(shared_body));
   std::optional<Outcome> outcome = co_await std::move(channel.second);
   if (!outcome) co_return tev::Err(Error(Error::Message{tev_sdk_http_fetcher::kTaskNotCompleted}));
   co_return to_result(url, std::move(*outcome));

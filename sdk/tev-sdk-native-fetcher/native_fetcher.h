@@ -21,11 +21,17 @@ class NativeHttpFetcher final : public tev_sdk_http_fetcher::HttpFetcher {
   static tev::Result<std::shared_ptr<NativeHttpFetcher>, std::string> create(TransportOptions options = {});
 
   tev_async::Task<tev::Result<Bytes, tev_sdk_http_fetcher::Error>> request(HttpRequest request) override;
+  // Sends from the shared buffer itself, which the exchange holds until it ends.
+  tev_async::Task<tev::Result<Bytes, tev_sdk_http_fetcher::Error>> request_shared_body(
+      HttpRequest request, std::shared_ptr<const Bytes> body) override;
 
   std::uint64_t connections_opened() const { return transport_->connections_opened(); }
 
  private:
   explicit NativeHttpFetcher(std::unique_ptr<CurlTransport> transport) : transport_(std::move(transport)) {}
+  // Sends with `shared_body` as the body when it is set, else request.body.
+  tev_async::Task<tev::Result<Bytes, tev_sdk_http_fetcher::Error>> send(HttpRequest request,
+                                                                        std::shared_ptr<const Bytes> shared_body);
   std::unique_ptr<CurlTransport> transport_;
 };
 

@@ -153,6 +153,36 @@ TEST_F(NativeFetcherTest, RefusesPlainHttpBeforeSending) {
   EXPECT_TRUE(server.requests().empty());
 }
 
+// A shared body is sent as it stands (request.body is ignored), can be sent
+// again, follows a 307 and is dropped where a 303 turns the POST into a GET.
+TEST_F(NativeFetcherTest, SharedBodyIsSentAndKeptForTheCaller) {
+  server.set_reply("POST", "/up", Reply{200, "ok"});
+  server.set_reply("POST", "/keep", Reply{307, "", {{"Location", "/up"}}});
+  server.set_reply("POST", "/see", Reply{303, "", {{"Location", "/seen"}}});
+  server.set_reply("GET", "/seen", Reply{200, "seen"});
+  std::string payload(100000, '\0');
+  for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>('a' + i % 26);
+  const auto shared = std::make_shared<const Bytes>(payload.begin(), payload.end());
+  auto post = [&](const std::string& path) {
+    HttpRequest r{Method::Post, url(path), {}, Bytes{'x'}};
+    return tev_async::block_on(fetcher->request_shared_body(std::move(r), shared));
+  };
+  ASSERT_TRUE(post("/up").has_value());
+  ASSERT_TRUE(post("/keep").has_value());
+  auto seen = post("/see");
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(text(seen.value()), "seen");
+  auto log = server.requests();
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[0].body, payload);
+  EXPECT_EQ(log[1].body, payload);
+  EXPECT_EQ(log[2].body, payload);  // after the 307
+  EXPECT_EQ(log[4].method, "GET");
+  EXPECT_EQ(log[4].body, "");
+  EXPECT_EQ(shared.use_count(), 1);  // no exchange holds it any more
+  EXPECT_EQ(text(*shared), payload);
+}
+
 TEST_F(NativeFetcherTest, FollowsSameOriginRedirectsOnly) {
   server.set_reply("GET", "/old", Reply{302, "", {{"Location", "/new"}}});
   server.set_reply("GET", "/new", Reply{200, "moved here"});

@@ -1,17 +1,24 @@
 #include "sdk/tev-sdk-vq-client/authenticated_client.h"
 
+#include <utility>
+
 #include "sdk/tev-sdk-api-url-formatting/format_url.h"
 #include "sdk/tev-sdk-vq-client/success_response.h"
 
 namespace tev_sdk_vq_client {
 namespace {
 
-// The body a send carries: the envelope of the builder's body, the body
-// itself with encryption off, or nothing for methods without a body.
-tev::Result<Bytes, Error> body_to_send(const RequestBuilder& builder, const AuthenticatedSession& session) {
-  if (!builder.method.carries_body()) return Bytes();
-  if (!builder.encrypt_body) return builder.body;
-  return encrypt_bytes(builder.body, session);
+// The body a send carries: the envelope of the builder's body under this
+// session's key (made anew for each send), the builder's body itself with
+// encryption off (`plain`, one buffer that a resend shares), or nothing for
+// methods without a body.
+tev::Result<RequestBody, Error> body_to_send(const RequestBuilder& builder, const std::shared_ptr<const Bytes>& plain,
+                                             const AuthenticatedSession& session) {
+  if (!builder.method.carries_body()) return RequestBody(Bytes());
+  if (!builder.encrypt_body) return RequestBody(plain);
+  tev::Result<Bytes, Error> sealed = encrypt_bytes(builder.body, session);
+  if (!sealed.has_value()) return tev::Err(std::move(sealed).error());
+  return RequestBody(std::move(sealed).value());
 }
 
 }  // namespace
@@ -42,7 +49,12 @@ tev_async::Task<tev::Result<tev::SecretBytes, Error>> AuthenticatedVqClient::req
   const std::string url = tev_sdk_api_url_formatting::format_url(base_url_, builder.path, builder.query_parameters);
   for (const auto& [name, value] : default_headers_) builder.headers.insert_or_assign(name, value);
 
-  tev::Result<Bytes, Error> body = body_to_send(builder, *current);
+  // An unencrypted body moves into one immutable buffer that the send and a
+  // resend after a 401 share, so a large upload is never held twice.
+  std::shared_ptr<const Bytes> plain;
+  if (builder.method.carries_body() && !builder.encrypt_body)
+    plain = std::make_shared<const Bytes>(std::exchange(builder.body, Bytes()));
+  tev::Result<RequestBody, Error> body = body_to_send(builder, plain, *current);
   if (!body.has_value()) co_return tev::Err(std::move(body).error());
   tev::Result<Bytes, Error> reply =
       co_await current->request(builder.method, url, builder.headers, std::move(body).value());
@@ -53,7 +65,7 @@ tev_async::Task<tev::Result<tev::SecretBytes, Error>> AuthenticatedVqClient::req
     tev::Result<std::shared_ptr<const AuthenticatedSession>, Error> fresh = co_await session_refresher_->get_session();
     if (!fresh.has_value()) co_return tev::Err(std::move(fresh).error());
     current = std::move(fresh).value();
-    tev::Result<Bytes, Error> resend_body = body_to_send(builder, *current);
+    tev::Result<RequestBody, Error> resend_body = body_to_send(builder, plain, *current);
     if (!resend_body.has_value()) co_return tev::Err(std::move(resend_body).error());
     reply = co_await current->request(builder.method, url, std::move(builder.headers), std::move(resend_body).value());
   }

@@ -194,6 +194,39 @@ TEST_F(AuthenticatedClientTest, PutAfter401IsEncryptedAnewUnderTheNewKey) {
   EXPECT_EQ(opened(*old_session, sent[1].body), "<not an envelope of this session>");
 }
 
+// The resend after a 401 carries the same body bytes: the unencrypted body
+// as it stands, the encrypted one sealed anew under the new session's key.
+TEST_F(AuthenticatedClientTest, BodyAfter401IsResentByteForByte) {
+  Bytes upload(70000);
+  for (std::size_t i = 0; i < upload.size(); ++i) upload[i] = static_cast<std::uint8_t>(i * 131 + 7);
+  for (const bool encrypt : {false, true}) {
+    fetcher = std::make_shared<FakeHttpFetcher>();
+    UnauthenticatedSession inner("p", "a", "c", fetcher, {});
+    auto first = std::make_shared<AuthenticatedSession>(make_key(1, kOldId), inner, 1);
+    auto second = std::make_shared<AuthenticatedSession>(make_key(2, kNewId), inner, 9);
+    refresher = std::make_shared<FakeSessionRefresher>(
+        std::vector<std::shared_ptr<const AuthenticatedSession>>{first, second});
+    replies({failing(401), plain("stored")});
+    RequestBuilder b = RequestBuilder(StandardMethod::Post, {"api", "file"}).with_body(upload);
+    b.encrypt_body = encrypt;
+    b.decrypt_response = false;
+    auto r = raw(std::move(b));
+    ASSERT_TRUE(r.has_value()) << r.error().display();
+    EXPECT_EQ(r.value(), "stored");
+    const auto sent = fetcher->requests();
+    fetcher->set_reply(nullptr);
+    ASSERT_EQ(sent.size(), 2u) << encrypt;
+    EXPECT_EQ(header(sent[1], kSessionIdHeader), kNewId);
+    if (encrypt) {
+      EXPECT_EQ(opened(*first, sent[0].body), text(upload));
+      EXPECT_EQ(opened(*second, sent[1].body), text(upload));
+    } else {
+      EXPECT_EQ(sent[0].body, upload);
+      EXPECT_EQ(sent[1].body, upload);
+    }
+  }
+}
+
 TEST_F(AuthenticatedClientTest, SecondUnauthorizedIsFinal) {
   replies({failing(401)});
   auto r = raw(RequestBuilder(StandardMethod::Get, {"api"}));

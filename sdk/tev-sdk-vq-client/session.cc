@@ -19,16 +19,21 @@ UnauthenticatedSession::UnauthenticatedSession(std::string tev_user_agent, std::
       default_headers_(std::move(default_headers)) {}
 
 tev_async::Task<tev::Result<Bytes, Error>> UnauthenticatedSession::request(Method method, std::string url,
-                                                                           HeaderMap headers, Bytes body) const {
+                                                                           HeaderMap headers, RequestBody body) const {
   const std::optional<tev_sdk_http_fetcher::Method> fetcher_method = method.to_fetcher_method();
   if (!fetcher_method.has_value()) co_return tev::Err(Error::new_internal_error("unsupported http method"));
   headers.insert_or_assign(std::string(kTevUserAgentHeader), tev_user_agent_);
   headers.insert_or_assign(std::string(kUserAgentHeader), analytics_user_agent_);
   headers.insert_or_assign(std::string(kClientHeader), client_descriptor_);
   for (const auto& [name, value] : default_headers_) headers.insert_or_assign(name, value);
-  tev_sdk_http_fetcher::HttpRequest exchange{*fetcher_method, std::move(url), to_fetcher_headers(headers),
-                                             std::move(body)};
-  tev::Result<Bytes, tev_sdk_http_fetcher::Error> reply = co_await fetcher_->request(std::move(exchange));
+  tev_sdk_http_fetcher::HttpRequest exchange{*fetcher_method, std::move(url), to_fetcher_headers(headers), {}};
+  tev::Result<Bytes, tev_sdk_http_fetcher::Error> reply = Bytes();
+  if (auto* shared = std::get_if<std::shared_ptr<const Bytes>>(&body)) {
+    reply = co_await fetcher_->request_shared_body(std::move(exchange), std::move(*shared));
+  } else {
+    exchange.body = std::move(std::get<Bytes>(body));
+    reply = co_await fetcher_->request(std::move(exchange));
+  }
   if (!reply.has_value()) co_return tev::Err(Error::from(reply.error()));
   co_return std::move(reply).value();
 }
@@ -48,7 +53,7 @@ tev::Result<std::shared_ptr<AuthenticatedSession>, Error> AuthenticatedSession::
 }
 
 tev_async::Task<tev::Result<Bytes, Error>> AuthenticatedSession::request(Method method, std::string url,
-                                                                         HeaderMap headers, Bytes body) const {
+                                                                         HeaderMap headers, RequestBody body) const {
   headers.insert_or_assign(std::string(kSessionIdHeader), std::string(session_id()));
   tev::Result<tev_url::Url, tev_url::ParseError> parsed = tev_url::Url::parse(url);
   if (!parsed.has_value())

@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "crypto/tev-crypto-session-key/session_key.h"
 #include "foundation/tev-async/task.h"
@@ -42,6 +43,10 @@ inline constexpr std::string_view kDataConsistencyHeader = "TEV-Data-Consistency
 // its sessions: "TEV-Data-Consistency": "eventual".
 inline HeaderMap service_account_default_headers() { return {{std::string(kDataConsistencyHeader), "eventual"}}; }
 
+// A request's body: bytes the request owns, or one buffer shared with the
+// sender, which keeps it to send again (null: no body).
+using RequestBody = std::variant<Bytes, std::shared_ptr<const Bytes>>;
+
 class UnauthenticatedSession {
  public:
   UnauthenticatedSession(std::string tev_user_agent, std::string analytics_user_agent, std::string client_descriptor,
@@ -49,7 +54,7 @@ class UnauthenticatedSession {
 
   // The send step. The method must be one that validate accepts.
   tev_async::Task<tev::Result<Bytes, Error>> request(Method method, std::string url, HeaderMap headers,
-                                                     Bytes body) const;
+                                                     RequestBody body) const;
 
   const std::string& tev_user_agent() const { return tev_user_agent_; }
   const std::string& analytics_user_agent() const { return analytics_user_agent_; }
@@ -81,7 +86,7 @@ class AuthenticatedSession {
 
   // Signs and sends. A URL the parser refuses fails before a request id is taken.
   tev_async::Task<tev::Result<Bytes, Error>> request(Method method, std::string url, HeaderMap headers,
-                                                     Bytes body) const;
+                                                     RequestBody body) const;
   // Opens a reply envelope with the session key ("when decrypting request body: ...").
   [[nodiscard]] tev::Result<tev::SecretBytes, Error> decrypt_response(std::span<const std::uint8_t> bytes) const;
 
