@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "testing/test-server/codec.h"
+#include "testing/test-server/jwe_envelope.h"
 #include "testing/test-server/server_crypto.h"
 #include "testing/test-server/store_files.h"
 #include "testing/test-server/store_patch.h"
@@ -719,6 +720,31 @@ void AccountStore::set_item_share_policy(const std::string& item_uuid, std::stri
 std::vector<StoredShare> AccountStore::shares() const {
   std::lock_guard lock(impl_->mu);
   return impl_->shares;
+}
+
+std::optional<std::string> AccountStore::opened_item(const std::string& vault_uuid,
+                                                     const std::string& item_uuid) const {
+  std::lock_guard lock(impl_->mu);
+  auto key = impl_->vault_keys.find(vault_uuid);
+  const StoredVault* vault = impl_->find_vault(vault_uuid);
+  if (key == impl_->vault_keys.end() || vault == nullptr) return std::nullopt;
+  for (const auto& [id, text] : vault->items) {
+    if (id != item_uuid) continue;
+    const Json record = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!record.is_object()) return std::nullopt;
+    Json out = Json::object();
+    for (const char* member : {"encOverview", "encDetails"}) {
+      auto envelope = record.find(member);
+      if (envelope == record.end() || !envelope->is_object()) return std::nullopt;
+      auto plain = open_envelope(key->second.key, key->second.kid, envelope->dump());
+      if (!std::holds_alternative<std::string>(plain)) return std::nullopt;
+      const Json document = Json::parse(std::get<std::string>(plain), nullptr, /*allow_exceptions=*/false);
+      if (document.is_discarded()) return std::nullopt;
+      out[std::string(member) == "encOverview" ? "overview" : "details"] = document;
+    }
+    return out.dump();
+  }
+  return std::nullopt;
 }
 
 std::string AccountStore::add_group_with_key(StoredGroup group) {

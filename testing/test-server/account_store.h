@@ -231,6 +231,10 @@ class AccountStore {
   void set_item_share_policy(const std::string& item_uuid, std::string policy_json);
   // The shares the store accepted, as it opened them, oldest first.
   std::vector<StoredShare> shares() const;
+  // A stored item's two documents opened with its vault's key, as JSON texts
+  // ({"overview", "details"}); none for an unknown item, a vault whose key
+  // the store does not hold, or an envelope that does not open.
+  std::optional<std::string> opened_item(const std::string& vault_uuid, const std::string& item_uuid) const;
 
   // Vault management. A group with a fresh RSA-2048 key pair (key id the
   // group's active keyset id, "<uuid>-ks"); the store keeps the private half

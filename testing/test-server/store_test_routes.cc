@@ -69,6 +69,11 @@ void install_store_log_routes(TestServer& http, AccountStore& store) {
     }
     return json_reply(200, out.dump());
   });
+  http.set_handler("GET", "/test/store/items/{vault}/{item}", [&store](const RecordedRequest& r) {
+    auto opened = store.opened_item(r.params.at("vault"), r.params.at("item"));
+    if (!opened) return json_reply(404, R"({"reason":"no such item with a key the store holds"})");
+    return json_reply(200, std::move(*opened));
+  });
   http.set_handler("POST", "/test/store/fault", [&store](const RecordedRequest& r) {
     const Json body = Json::parse(r.body, nullptr, false);
     const auto route = body.is_object() && body.contains("route") && body["route"].is_string()

@@ -10,6 +10,8 @@
 //                            from "encShareSecret" with the vault's key
 //   POST /test/store/fault   {"route": name, "status": code}: the route's next call
 //                            answers that status (names as in store_route_name)
+//   GET  /test/store/items/{vault}/{item}  the stored item's documents opened
+//                            with the vault's key: {"overview", "details"}
 //   POST /test/store/clear   forgets the calls (the counts stay)
 //   POST /test/store/patch-script {"refusals": {item id: reason 0..7}}: the item save's
 //                            scripted refusals (store_patch.h); {} resets them

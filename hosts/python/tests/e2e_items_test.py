@@ -112,6 +112,12 @@ class ItemsAgainstTheTestServer(unittest.TestCase):
     def clear_requests(self):
         self.post("/test/requests/clear", {})
 
+    # The stored item's details as the server holds them, opened with the vault key.
+    def stored_details(self, item_id):
+        url = self.start["origin"] + "/test/store/items/" + self.demo + "/" + item_id
+        with urllib.request.urlopen(url, context=self.tls) as reply:
+            return json.loads(reply.read())["details"]
+
     def count(self, method, fragment):
         return sum(1 for r in self.requests() if r["method"] == method and fragment in r["path"])
 
@@ -326,11 +332,16 @@ class ItemsAgainstTheTestServer(unittest.TestCase):
         self.assertTrue(saves)
         fetched = json.loads(self.ok("ItemsGet", {"vault_id": self.demo, "item_id": self.items["Legacy Note"]}))
         self.assertEqual(fetched, saved)
-        # The stored details still hold the key the library does not know:
-        # editing again from the fetched record works and keeps the note.
+        # The server's details, opened with the vault key, still hold the key
+        # the library does not know, beside the edit.
+        details = self.stored_details(self.items["Legacy Note"])
+        self.assertEqual((details["notesPlain"], details["futureKey"]), ("edited", {"kept": [1, 2]}))
+        # Editing again from the fetched record keeps it too.
         fetched["notes"] = "edited twice"
         again = json.loads(self.ok("ItemsPut", {"item": fetched}, polled=True))
         self.assertEqual(again["notes"], "edited twice")
+        details = self.stored_details(self.items["Legacy Note"])
+        self.assertEqual((details["notesPlain"], details["futureKey"]), ("edited twice", {"kept": [1, 2]}))
 
     # Deleting and archiving.
     def test_delete_and_archive(self):
