@@ -9,9 +9,6 @@
 // operation's type (there is no default branch). A handler takes its own share
 // of the client and owns the parameters; the share is released when its task
 // ends or is destroyed.
-//
-// An operation whose handler has not been written yet answers the Internal
-// error naming the operation ("the handler of ItemsGet is not available").
 #ifndef TEV_SDK_TEV_SDK_CORE_INVOCATION_DISPATCH_H_
 #define TEV_SDK_TEV_SDK_CORE_INVOCATION_DISPATCH_H_
 
