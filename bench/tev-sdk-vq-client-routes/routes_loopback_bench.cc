@@ -14,24 +14,13 @@
 #include "foundation/tev-tls/trust_store.h"
 #include "sdk/tev-sdk-native-fetcher/native_fetcher.h"
 #include "sdk/tev-sdk-vq-client/routes/vault_api.h"
+#include "sdk/tev-sdk-vq-client/testing/fake_http_fetcher.h"
 #include "testing/test-server/account_store.h"
 #include "testing/test-server/protocol_server.h"
 
 namespace {
 
 using namespace tev_sdk_vq_client;
-
-class OneSession final : public SessionRefresher {
- public:
-  explicit OneSession(std::shared_ptr<const AuthenticatedSession> s) : s_(std::move(s)) {}
-  tev_async::Task<tev::Result<std::shared_ptr<const AuthenticatedSession>, Error>> get_session() override {
-    co_return s_;
-  }
-  tev_async::Task<tev::Result<void, Error>> refresh_session() override { co_return tev::Result<void, Error>(); }
-
- private:
-  std::shared_ptr<const AuthenticatedSession> s_;
-};
 
 const std::string kEnvelope =
     R"({"cty":"b5+jwk+json","kid":"vk1","enc":"A256GCM","iv":"AAAAAAAAAAAAAAAA","data":"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"})";
@@ -59,7 +48,7 @@ struct Loopback {
                    .value();
     UnauthenticatedSession inner("1|SDK|1|d1|||reqlib|2.0|linux|6.1.0|x86_64", "agent", "sdk agent", fetcher, {});
     auto session = std::make_shared<AuthenticatedSession>(std::move(key), std::move(inner), 1);
-    client = std::make_unique<AuthenticatedVqClient>(server.origin(), std::make_shared<OneSession>(session),
+    client = std::make_unique<AuthenticatedVqClient>(server.origin(), std::make_shared<testing::FakeSessionRefresher>(std::vector<std::shared_ptr<const AuthenticatedSession>>{session}),
                                                      HeaderMap{}, nullptr);
     // The bare route answers, unsigned and unsealed, about as many bytes as
     // the sealed listing: the Base64url of plaintext and tag, plus the

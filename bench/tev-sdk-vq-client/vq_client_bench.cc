@@ -12,6 +12,7 @@
 #include "foundation/tev-url/url.h"
 #include "sdk/tev-sdk-vq-client/authenticated_client.h"
 #include "sdk/tev-sdk-vq-client/session.h"
+#include "sdk/tev-sdk-vq-client/testing/fake_http_fetcher.h"
 
 namespace {
 
@@ -36,18 +37,6 @@ class FixedReplyFetcher final : public tev_sdk_http_fetcher::HttpFetcher {
   Bytes reply_;
 };
 
-class OneSession final : public SessionRefresher {
- public:
-  explicit OneSession(std::shared_ptr<const AuthenticatedSession> s) : s_(std::move(s)) {}
-  tev_async::Task<tev::Result<std::shared_ptr<const AuthenticatedSession>, Error>> get_session() override {
-    co_return s_;
-  }
-  tev_async::Task<tev::Result<void, Error>> refresh_session() override { co_return tev::Result<void, Error>(); }
-
- private:
-  std::shared_ptr<const AuthenticatedSession> s_;
-};
-
 struct Setup {
   Setup() {
     const std::string reply_text = R"({"success":1,"uuid":"kx3tuavxz5eh4ozmkdlkxqmypa"})";
@@ -57,7 +46,7 @@ struct Setup {
                                  "Tevora Go SDK/0.1.0 My App/1.0", "Tevora SDK/0.1.0", fetcher,
                                  {{"TEV-Data-Consistency", "eventual"}});
     session = std::make_shared<AuthenticatedSession>(make_key(), inner, 1);
-    client = std::make_unique<AuthenticatedVqClient>("https://vault.example.test", std::make_shared<OneSession>(session),
+    client = std::make_unique<AuthenticatedVqClient>("https://vault.example.test", std::make_shared<testing::FakeSessionRefresher>(std::vector<std::shared_ptr<const AuthenticatedSession>>{session}),
                                                      HeaderMap{{"TEV-Data-Consistency", "eventual"}}, nullptr);
   }
   std::shared_ptr<AuthenticatedSession> session;
