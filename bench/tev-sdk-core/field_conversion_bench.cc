@@ -5,23 +5,14 @@
 
 #include <string>
 
+#include "bench/tev-sdk-core/bench_keys.h"
 #include "sdk/tev-sdk-core/model/item_field.h"
-#include "ssh/tev-ssh-testing/oracle.h"
 
 namespace {
 
+using tev_sdk_core_bench::rsa4096_pem;
 using tev_model_item::SectionField;
 using tev_model_item::SectionFieldValue;
-
-const std::string& rsa4096_pem() {
-  static const auto* pem = [] {
-    tev_ssh_testing::TempDir dir;
-    const std::string path = dir.path("key");
-    tev_ssh_testing::keygen(path, "rsa", 4096, "bench");
-    return new std::string(tev_ssh_testing::read_file(path));
-  }();
-  return *pem;
-}
 
 void convert(benchmark::State& state, const SectionField& field) {
   for (auto _ : state) {

@@ -6,25 +6,16 @@
 
 #include <string>
 
+#include "bench/tev-sdk-core/bench_keys.h"
 #include "sdk/tev-sdk-core/model/item_conversion.h"
-#include "ssh/tev-ssh-testing/oracle.h"
 
 namespace {
 
+using tev_sdk_core_bench::rsa4096_pem;
 using tev_model_item::SectionField;
 using tev_model_item::SectionFieldValue;
 
 constexpr int kFields = 50;
-
-const std::string& rsa4096_pem() {
-  static const auto* pem = [] {
-    tev_ssh_testing::TempDir dir;
-    const std::string path = dir.path("key");
-    tev_ssh_testing::keygen(path, "rsa", 4096, "bench");
-    return new std::string(tev_ssh_testing::read_file(path));
-  }();
-  return *pem;
-}
 
 // A login with username and password, and one section of kFields fields:
 // the SSH key (or a plain text in its place), the one-time password, then

@@ -33,10 +33,6 @@ constexpr const char* kScratch = "scratchvault00000000000001";
 constexpr const char* kLegacyNote = "demolegacynote000000000001";
 constexpr const char* kOddLogin = "demooddlogin00000000000001";
 
-std::string vault_attrs(const std::string& name) {
-  return ordered_json{{"name", name}, {"desc", ""}, {"type", "U"}}.dump();
-}
-
 ordered_json login_field(const std::string& designation, const std::string& type, const std::string& value) {
   return {{"designation", designation}, {"id", designation}, {"name", designation}, {"type", type}, {"value", value}};
 }
@@ -135,7 +131,7 @@ void add_bulk_account(AccountStore& store, DemoAccount& account) {
   for (int v = 0; v < 10; ++v) {
     const std::string title = "Bulk " + std::to_string(v);
     const std::string vault_id = padded_id("bulkvault", v);
-    store.add_sealed_vault({.uuid = vault_id}, vault_attrs(title));
+    store.add_sealed_vault({.uuid = vault_id}, demo_vault_attrs(title));
     account.vaults[title] = vault_id;
     for (int i = 0; i < 120; ++i) {
       const std::string item_title = "Item " + three_digits(i);
@@ -150,7 +146,7 @@ void add_bulk_account(AccountStore& store, DemoAccount& account) {
 
 void add_large_vault(AccountStore& store, DemoAccount& account) {
   const std::string vault_id = padded_id("largevault", 0);
-  store.add_sealed_vault({.uuid = vault_id}, vault_attrs("Large"));
+  store.add_sealed_vault({.uuid = vault_id}, demo_vault_attrs("Large"));
   account.vaults["Large"] = vault_id;
   for (int i = 0; i < 5000; ++i) {
     std::string title = std::to_string(i);
@@ -166,7 +162,7 @@ void add_large_vault(AccountStore& store, DemoAccount& account) {
 DemoAccount add_demo_account(AccountStore& store) {
   DemoAccount demo;
   for (const auto& [id, title] : {std::pair{kDemoVault, "Demo Vault"}, {kTwinUpper, "Twin"}, {kTwinLower, "twin"}}) {
-    store.add_sealed_vault({.uuid = id}, vault_attrs(title));
+    store.add_sealed_vault({.uuid = id}, demo_vault_attrs(title));
     demo.vaults[title] = id;
   }
   add_item(store, demo, "Demo Vault", item(kLogin, "Login", login_details("p\"a\\ss\nword"), "001"), "Login");
@@ -190,7 +186,7 @@ DemoAccount add_demo_account(AccountStore& store) {
   ordered_json odd;
   odd["fields"] = ordered_json::array({login_field("username", "T", "odd-user"), login_field("email", "E", "odd@example.test")});
   add_item(store, demo, "Demo Vault", item(kOddLogin, "Odd Login", odd.dump(), "001"), "Odd Login");
-  store.add_sealed_vault({.uuid = kScratch}, vault_attrs("Scratch"));
+  store.add_sealed_vault({.uuid = kScratch}, demo_vault_attrs("Scratch"));
   demo.vaults["Scratch"] = kScratch;
   add_demo_vaults(store, demo);
   add_demo_shares(store, demo);
@@ -199,6 +195,10 @@ DemoAccount add_demo_account(AccountStore& store) {
 
 void add_files_extras(AccountStore& store, DemoAccount& demo) {
   add_item(store, demo, "Demo Vault", item(kBlankDocument, "Blank Document", "{}", "006"), "Blank Document");
+}
+
+std::string demo_vault_attrs(const std::string& name, const char* type) {
+  return ordered_json{{"name", name}, {"desc", ""}, {"type", type}}.dump();
 }
 
 }  // namespace tev_test_server

@@ -40,6 +40,10 @@ DemoAccount add_demo_account(AccountStore& store);
 // archived item).
 void add_demo_vaults(AccountStore& store, DemoAccount& demo);
 
+// A vault's attributes as the demo account seals them: the name, an empty
+// description and the vault type ("U" or "D").
+std::string demo_vault_attrs(const std::string& name, const char* type = "U");
+
 // The demo account's sharing (store_demo_shares.cc): the share policy of
 // "Login" (Public and Authenticated, e-mail and domain recipients, a week by
 // default, two at most, no files) and of "Files" when the account holds it

@@ -22,10 +22,6 @@ constexpr const char* kEmptyEnv = "emptyenv000000000000000001";
 constexpr const char* kBrokenEnv = "brokenenv00000000000000001";
 constexpr const char* kArchivedEnv = "archivedenv000000000000001";
 
-std::string vault_attrs(const std::string& name, const char* type) {
-  return ordered_json{{"name", name}, {"desc", ""}, {"type", type}}.dump();
-}
-
 ordered_json section_field(const char* title, const char* id, const char* kind, const char* value) {
   return {{"t", title}, {"n", id}, {"k", kind}, {"v", value}};
 }
@@ -86,14 +82,14 @@ void add_demo_vaults(AccountStore& store, DemoAccount& demo) {
                                           access_record(kTeamVault, "group", kDemoGroup, std::uint64_t{1} << 32,
                                                         std::string(kDemoGroup) + "-ks", shown_key)})
                          .dump();
-  store.add_sealed_vault(std::move(team), vault_attrs("Team", "U"));
+  store.add_sealed_vault(std::move(team), demo_vault_attrs("Team", "U"));
   demo.vaults["Team"] = kTeamVault;
 
   for (const auto& [id, title] : {std::pair{kDemoEnv, "Demo Env"}, {kEmptyEnv, "Empty Env"},
                                   {kBrokenEnv, "Broken Env"}, {kArchivedEnv, "Archived Env"}}) {
     StoredVault env{.uuid = id, .type = "D"};
     env.read_without_combined_access = id == std::string(kEmptyEnv);
-    store.add_sealed_vault(std::move(env), vault_attrs(title, "D"));
+    store.add_sealed_vault(std::move(env), demo_vault_attrs(title, "D"));
     demo.vaults[title] = id;
   }
   add_environment_item(store, demo, "Demo Env", "demoenvitem000000000000001", "Variables");
