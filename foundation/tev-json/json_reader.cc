@@ -58,6 +58,7 @@ constexpr std::size_t kTypicalDepth = 8;
 // and documents (a repeated key keeps its first place and takes the last value).
 struct ValueSink {
   using Node = Value;
+  static constexpr bool kKeepsText = true;
   static void null(Node& n) { n = Value(); }
   static void boolean(Node& n, bool b) { n = Value(b); }
   static void number(Node& n, const Number& v) { n = Value(v); }
@@ -76,6 +77,7 @@ struct ValueSink {
 
 struct DocumentSink {
   using Node = nlohmann::ordered_json;
+  static constexpr bool kKeepsText = true;
   using Object = Node::object_t;
   static void null(Node& n) { n = nullptr; }
   static void boolean(Node& n, bool b) { n = b; }
@@ -99,6 +101,19 @@ struct DocumentSink {
   }
 };
 
+// Nothing is kept: the value is only checked, exactly as the sinks above
+// would check it (strings are not copied).
+struct CheckSink {
+  struct Node {};
+  static constexpr bool kKeepsText = false;
+  static void null(Node&) {}
+  static void boolean(Node&, bool) {}
+  static void number(Node&, const Number&) {}
+  static void begin_array(Node&) {}
+  static Node& push_element(Node& n) { return n; }
+  static void begin_object(Node&) {}
+};
+
 // ---------------------------------------------------------------------------
 // The text reader. Each operation follows one fixed order of looking at and
 // consuming bytes; the position of a failure is either that of the last byte
@@ -110,6 +125,7 @@ struct TextDeserializer::Impl {
   std::size_t index = 0;
   int remaining_depth = kMaxNestingDepth + 1;
   bool pending_colon = false;
+  bool tentative = false;
   std::vector<unsigned char> first;  // per open container
 
   explicit Impl(std::string_view text)
@@ -359,7 +375,7 @@ struct TextDeserializer::Impl {
   }
 
   // After a backslash; out == nullptr when the string is skipped (lone
-  // surrogates then pass).
+  // surrogates then pass, unless the reading is tentative).
   tev::Result<void, Error> parse_escape(std::string* out) {
     if (index >= len) return Err(error(ErrorCode::EofWhileParsingString));
     const unsigned char c = data[index++];
@@ -374,7 +390,7 @@ struct TextDeserializer::Impl {
       case 'r': decoded = '\r'; break;
       case 't': decoded = '\t'; break;
       case 'u':
-        if (out == nullptr) {
+        if (out == nullptr && !tentative) {
           TEV_ASSIGN_OR_RETURN(std::uint16_t ignored, decode_hex_escape());
           (void)ignored;
           return {};
@@ -573,9 +589,13 @@ struct TextDeserializer::Impl {
       }
       case '"': {
         ++index;
-        std::string s;
-        TEV_TRY(parse_str(&s));
-        Sink::string(out, std::move(s));
+        if constexpr (Sink::kKeepsText) {
+          std::string s;
+          TEV_TRY(parse_str(&s));
+          Sink::string(out, std::move(s));
+        } else {
+          TEV_TRY(parse_str(nullptr));
+        }
         return {};
       }
       case '[': {
@@ -596,10 +616,16 @@ struct TextDeserializer::Impl {
           TEV_ASSIGN_OR_RETURN(bool more, has_next_key());
           if (!more) break;
           ++index;
-          std::string key;
-          TEV_TRY(parse_str(&key));
-          TEV_TRY(parse_object_colon());
-          TEV_TRY(parse_any<Sink>(Sink::member(out, std::move(key))));
+          if constexpr (Sink::kKeepsText) {
+            std::string key;
+            TEV_TRY(parse_str(&key));
+            TEV_TRY(parse_object_colon());
+            TEV_TRY(parse_any<Sink>(Sink::member(out, std::move(key))));
+          } else {
+            TEV_TRY(parse_str(nullptr));
+            TEV_TRY(parse_object_colon());
+            TEV_TRY(parse_any<Sink>(out));
+          }
         }
         leave();
         return end_map();
@@ -751,6 +777,26 @@ TextDeserializer::~TextDeserializer() = default;
 Position TextDeserializer::position() const { return impl_->position(); }
 std::size_t TextDeserializer::offset() const { return impl_->index; }
 
+TextDeserializer::Mark TextDeserializer::mark() const {
+  return Mark{impl_->index, impl_->remaining_depth, impl_->pending_colon, impl_->first.size(),
+              impl_->first.empty() ? static_cast<unsigned char>(0) : impl_->first.back()};
+}
+
+void TextDeserializer::rewind(const Mark& mark) {
+  impl_->index = mark.index;
+  impl_->remaining_depth = mark.remaining_depth;
+  impl_->pending_colon = mark.pending_colon;
+  impl_->first.resize(mark.open);
+  if (mark.open > 0) impl_->first.back() = mark.open_top;
+}
+
+bool TextDeserializer::tentative() const { return impl_->tentative; }
+
+TextDeserializer::TentativeScope::TentativeScope(TextDeserializer& d) : d_(d), was_(d.impl_->tentative) {
+  d_.impl_->tentative = true;
+}
+TextDeserializer::TentativeScope::~TentativeScope() { d_.impl_->tentative = was_; }
+
 tev::Result<Peek, Error> TextDeserializer::peek() {
   TEV_TRY(impl_->value_prefix());
   const int c = impl_->parse_whitespace();
@@ -865,6 +911,10 @@ tev::Result<void, Error> TextDeserializer::leave_enum_object() {
 
 tev::Result<void, Error> TextDeserializer::skip() {
   TEV_TRY(impl_->value_prefix());
+  if (impl_->tentative) {
+    CheckSink::Node none;
+    return impl_->parse_any<CheckSink>(none);
+  }
   return impl_->ignore_value();
 }
 

@@ -152,6 +152,39 @@ class TextDeserializer final : public Deserializer {
   // Number of bytes read so far, the offset of the next byte (constant time).
   std::size_t offset() const;
 
+  // A place to come back to, taken between two values (or right after a key):
+  // rewind() restores everything the reader keeps (offset, open containers,
+  // a pending colon), so that the next value can be read again another way.
+  struct Mark {
+    std::size_t index = 0;
+    int remaining_depth = 0;
+    bool pending_colon = false;
+    std::size_t open = 0;        // containers open at the mark
+    unsigned char open_top = 0;  // whether the innermost one had no member yet
+  };
+  Mark mark() const;
+  void rewind(const Mark& mark);
+
+  // A tentative reading is one whose failure is never shown: its caller reads
+  // the value again another way (see read_untagged_with_direct). Readers may
+  // then take a shorter route that fails differently but succeeds exactly
+  // where the usual one does; skip() checks a value as strictly as
+  // read_value() would (nesting limit, escapes, number range) without keeping
+  // it, so that what a tentative reading skips would also have been read.
+  bool tentative() const;
+  // Makes the reading tentative until the scope ends.
+  class TentativeScope {
+   public:
+    explicit TentativeScope(TextDeserializer& d);
+    ~TentativeScope();
+    TentativeScope(const TentativeScope&) = delete;
+    TentativeScope& operator=(const TentativeScope&) = delete;
+
+   private:
+    TextDeserializer& d_;
+    bool was_;
+  };
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -279,6 +279,28 @@ tev::Result<void, Error> no_more_tag_or_content(Deserializer& d, const AdjacentT
 
 using ContentFn = tev::Result<void, Error> (*)(void* ctx, std::size_t variant, Deserializer* d);
 
+// A tentative text reading with the content before the tag: the content is
+// checked and passed over, the tag read, and then the content read in place,
+// from the text again, instead of being held as a Value meanwhile (a long
+// content is not copied). Both readings see the same bytes, so they succeed
+// exactly where the held form would.
+tev::Result<void, Error> visit_content_first_again(TextDeserializer& d, const AdjacentTagging& tagging, void* ctx,
+                                                   ContentFn content) {
+  const TextDeserializer::Mark content_start = d.mark();
+  TEV_TRY(d.skip());
+  const std::size_t content_end = d.offset();
+  TEV_ASSIGN_OR_RETURN(Relevant second, next_relevant_key(d, tagging));
+  if (second == Relevant::Content) return Err(Error::duplicate_field(tagging.content));
+  if (second == Relevant::None) return Err(Error::missing_field(tagging.tag));
+  TEV_ASSIGN_OR_RETURN(std::size_t variant, read_unit_enum(d, tagging.variants));
+  const TextDeserializer::Mark after_tag = d.mark();
+  d.rewind(content_start);
+  TEV_TRY(content(ctx, variant, &d));
+  if (d.offset() != content_end) return Err(Error::custom("the content was not read whole"));
+  d.rewind(after_tag);
+  return no_more_tag_or_content(d, tagging);
+}
+
 tev::Result<void, Error> visit_adjacent_map(Deserializer& d, const AdjacentTagging& tagging, void* ctx,
                                             ContentFn content) {
   TEV_ASSIGN_OR_RETURN(Relevant first, next_relevant_key(d, tagging));
@@ -291,6 +313,9 @@ tev::Result<void, Error> visit_adjacent_map(Deserializer& d, const AdjacentTaggi
     return no_more_tag_or_content(d, tagging);
   }
   if (first == Relevant::Content) {
+    if (TextDeserializer* td = d.as_text(); td != nullptr && td->tentative()) {
+      return visit_content_first_again(*td, tagging, ctx, content);
+    }
     // Over a Value the content is borrowed where it stands; from a text it is
     // read once and held until the tag is known.
     Value owned;

@@ -56,6 +56,9 @@
 //     // each alternative reads from the buffered Value; none fits: "data did
 //     // not match any variant of untagged enum Invocation" (reasons dropped,
 //     // and never formatted).
+//   tev_json::read_untagged_with_direct<T>(d, "Invocation", read_from_text, try_authenticated, ...);
+//     // the same outcome; over a text `read_from_text` is tried first and,
+//     // where it succeeds, nothing is buffered.
 //
 // Errors: readers return the reader's own errors unchanged. Errors made by
 // record code itself (a failed check) are made with Error::custom and come back
@@ -476,6 +479,29 @@ tev::Result<T, Error> read_untagged(Deserializer& d, std::string_view enum_name,
   (attempt(alternatives), ...);
   if (!out.has_value()) return tev::Err(internal::untagged_mismatch(enum_name));
   return std::move(*out);
+}
+
+// The same enumeration, read straight from a text where a reader can tell the
+// alternative as it goes: `direct(TextDeserializer&) -> tev::Result<T, Error>`
+// may fail on anything it does not take (its messages are never formatted),
+// but where it succeeds it must give exactly what read_untagged would give.
+// Over a text it is tried first, tentatively (see TextDeserializer::tentative);
+// when it fails, the reader goes back to where the value began and reads it as
+// read_untagged does, so outcomes, messages and positions are read_untagged's.
+template <class T, class Direct, class... Alternatives>
+tev::Result<T, Error> read_untagged_with_direct(Deserializer& d, std::string_view enum_name, Direct&& direct,
+                                                Alternatives&&... alternatives) {
+  if (TextDeserializer* text = d.as_text()) {
+    const TextDeserializer::Mark start = text->mark();
+    {
+      const TextDeserializer::TentativeScope tentative(*text);
+      const internal::DiscardedMessages unseen;
+      tev::Result<T, Error> r = direct(*text);
+      if (r.has_value()) return r;
+    }
+    text->rewind(start);
+  }
+  return read_untagged<T>(d, enum_name, std::forward<Alternatives>(alternatives)...);
 }
 
 }  // namespace tev_json

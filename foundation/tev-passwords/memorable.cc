@@ -1,7 +1,10 @@
 #include "foundation/tev-passwords/memorable.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
+#include "foundation/tev-base/secret.h"
 #include "foundation/tev-passwords/recipe_cache.h"
 #include "foundation/tev-passwords/text.h"
 
@@ -104,16 +107,24 @@ tev::Result<Password, Error> WordListRecipe::generate(random::RandomSource& sour
   password.tokens.reserve(word_count_ + separators.tokens().size());
   std::vector<std::size_t> word_positions;
   word_positions.reserve(word_count_);
-  std::size_t next_separator = 0;
+  // All words are drawn first, in the same order as they are placed: the
+  // loads of the drawn words then overlap instead of waiting for each other
+  // (after the random source's system call they usually miss the cache).
+  std::vector<std::uint32_t, tev::WipingAllocator<std::uint32_t>> indices;
+  indices.reserve(word_count_);
   for (std::uint64_t i = 0; i < word_count_; ++i) {
     const auto index = reader.u32_n(static_cast<std::uint32_t>(list_size));
     if (!index) return tev::Err(Error::RandomFailed);
+    indices.push_back(*index);
+  }
+  std::size_t next_separator = 0;
+  for (std::uint64_t i = 0; i < word_count_; ++i) {
     if (i > 0 && next_separator < separators.tokens().size()) {
       Token& sep = separators.tokens()[next_separator++];
       if (!sep.text.empty()) password.tokens.push_back(std::move(sep));
     }
     word_positions.push_back(password.tokens.size());
-    password.tokens.push_back(Token{TokenKind::Text, tev::SecretString(word_list_->word(*index))});
+    password.tokens.push_back(Token{TokenKind::Text, tev::SecretString(word_list_->word(indices[i]))});
   }
   if (capitalization_ == Capitalization::RandomWord) {
     const auto pick = reader.u32_n(static_cast<std::uint32_t>(word_count_));

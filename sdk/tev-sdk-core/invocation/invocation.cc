@@ -1,6 +1,8 @@
 #include "sdk/tev-sdk-core/invocation/invocation.h"
 
+#include <optional>
 #include <span>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -69,6 +71,48 @@ tev::Result<Invocation, Error> read_unauthenticated(Deserializer& d) {
   return Invocation{std::move(shape)};
 }
 
+// The usual forms straight from the text, nothing buffered:
+// {"clientId": N, "parameters": ...} with the id before the operation, and
+// {"parameters": ...} without an id. It fails on anything else (a second or a
+// late "clientId", a repeated "parameters", an id that does not read), which
+// the buffered reading then reads. Where it succeeds the buffered reading
+// gives the same: with an id first, Authenticated is its first alternative
+// and reads the same members; without one, Authenticated cannot fit and
+// Unauthenticated reads the same "parameters".
+tev::Result<Invocation, Error> read_invocation_directly(tev_json::TextDeserializer& d) {
+  TEV_ASSIGN_OR_RETURN(tev_json::Peek p, d.peek());
+  if (p != tev_json::Peek::Object) return tev::Err(Error::custom("not the usual form"));
+  TEV_TRY(d.enter_object());
+  std::optional<std::uint64_t> client_id;
+  std::optional<Invocation> out;
+  auto body = [&]() -> tev::Result<void, Error> {
+    for (;;) {
+      TEV_ASSIGN_OR_RETURN(std::optional<std::string> key, d.next_key());
+      if (!key.has_value()) return {};
+      if (*key == "clientId") {
+        if (client_id.has_value() || out.has_value()) return tev::Err(Error::custom("not the usual form"));
+        TEV_ASSIGN_OR_RETURN(std::uint64_t id, tev_json::read<std::uint64_t>(d));
+        client_id = id;
+      } else if (*key == "parameters") {
+        if (out.has_value()) return tev::Err(Error::duplicate_field("parameters"));
+        if (client_id.has_value()) {
+          TEV_ASSIGN_OR_RETURN(AuthenticatedInvocation operation, tev_json::read<AuthenticatedInvocation>(d));
+          out.emplace(Invocation{Invocation::Authenticated{*client_id, std::move(operation)}});
+        } else {
+          TEV_ASSIGN_OR_RETURN(UnauthenticatedInvocation operation, tev_json::read<UnauthenticatedInvocation>(d));
+          out.emplace(Invocation{Invocation::Unauthenticated{std::move(operation)}});
+        }
+      } else {
+        TEV_TRY(d.skip());
+      }
+    }
+  }();
+  TEV_TRY(body);
+  TEV_TRY(d.leave_object());
+  if (!out.has_value()) return tev::Err(Error::missing_field("parameters"));
+  return std::move(*out);
+}
+
 }  // namespace
 
 tev::Result<AuthenticatedInvocation, tev_json::Error> read_json(Deserializer& d,
@@ -88,18 +132,36 @@ tev::Result<UnauthenticatedInvocation, tev_json::Error> read_json(Deserializer& 
 }
 
 tev::Result<Invocation, tev_json::Error> read_json(Deserializer& d, tev_json::Tag<Invocation>) {
-  return tev_json::read_untagged<Invocation>(d, "Invocation", read_authenticated, read_unauthenticated);
+  return tev_json::read_untagged_with_direct<Invocation>(d, "Invocation", read_invocation_directly, read_authenticated,
+                                                          read_unauthenticated);
 }
 
-tev::Result<InvokeParameters, tev_json::Error> read_json(Deserializer& d, tev_json::Tag<InvokeParameters>) {
+namespace {
+
+template <class ReadInvocation>
+tev::Result<InvokeParameters, tev_json::Error> read_envelope(Deserializer& d, ReadInvocation read_invocation) {
   InvokeParameters out;
-  TEV_TRY(
-      tev_json::read_record(d, tev_json::Record{"InvokeParameters"}, tev_json::field("invocation", out.invocation)));
+  TEV_TRY(tev_json::read_record(d, tev_json::Record{"InvokeParameters"},
+                                tev_json::field("invocation", out.invocation, read_invocation)));
   return out;
+}
+
+}  // namespace
+
+tev::Result<InvokeParameters, tev_json::Error> read_json(Deserializer& d, tev_json::Tag<InvokeParameters>) {
+  return read_envelope(d, [](Deserializer& inner) { return tev_json::read<Invocation>(inner); });
 }
 
 tev::Result<InvokeParameters, tev_json::Error> InvokeParameters::deserialize(std::string_view text) {
   return tev_json::from_text<InvokeParameters>(text);
+}
+
+tev::Result<InvokeParameters, tev_json::Error> internal::deserialize_buffered(std::string_view text) {
+  return tev_json::from_text_with(text, [](Deserializer& d) {
+    return read_envelope(d, [](Deserializer& inner) {
+      return tev_json::read_untagged<Invocation>(inner, "Invocation", read_authenticated, read_unauthenticated);
+    });
+  });
 }
 
 }  // namespace tev_sdk_core

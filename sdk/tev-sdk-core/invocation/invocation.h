@@ -23,8 +23,10 @@
 // skipped; an array of the values does not fit. Record fields are read by the
 // records' own readers.
 //
-// Reading keeps no state, logs nothing and has no effect beyond its result;
-// the text is parsed once (buffered values are read again, never re-parsed).
+// Reading keeps no state, logs nothing and has no effect beyond its result.
+// The usual forms ("clientId" before "parameters", or no "clientId") are read
+// straight from the text; any other is read again from the start of the
+// invocation, buffered, with the same outcome and messages.
 #ifndef TEV_SDK_TEV_SDK_CORE_INVOCATION_INVOCATION_H_
 #define TEV_SDK_TEV_SDK_CORE_INVOCATION_INVOCATION_H_
 
@@ -354,6 +356,13 @@ struct InvokeParameters {
 
   friend bool operator==(const InvokeParameters&, const InvokeParameters&) = default;
 };
+
+namespace internal {
+// The same reading with the invocation always buffered first, as the
+// unusual forms are read: the reference the direct reading is checked
+// against (outcomes and messages are the same for every text).
+[[nodiscard]] tev::Result<InvokeParameters, tev_json::Error> deserialize_buffered(std::string_view text);
+}  // namespace internal
 
 // Readers for the record toolkit (tev_json::read<T>, from_text, from_value).
 tev::Result<InvokeParameters, tev_json::Error> read_json(tev_json::Deserializer& d, tev_json::Tag<InvokeParameters>);

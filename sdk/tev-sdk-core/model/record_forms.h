@@ -73,6 +73,10 @@ tev::Result<T, tev_json::Error> read_adjacently_tagged_by_name_or_index(tev_json
   // rename: read it in place instead of a copy (the reader places no error).
   if (tev_json::ValueDeserializer* buffered = d.as_value(); buffered != nullptr && names_only_tags(buffered->current(), spec))
     return tev_json::read_adjacently_tagged<T>(d, spec, std::forward<F>(read_content));
+  // A tentative text reading may read it straight: it succeeds only where the
+  // tags are names, and then the whole value would have read alike.
+  if (tev_json::TextDeserializer* text = d.as_text(); text != nullptr && text->tentative())
+    return tev_json::read_adjacently_tagged<T>(d, spec, std::forward<F>(read_content));
   TEV_ASSIGN_OR_RETURN(tev_json::Value value, d.read_value());
   if (auto named = name_indexed_tags(value, spec); !named.has_value()) return tev::Err(d.place(std::move(named).error()));
   tev_json::ValueDeserializer inner(value);
