@@ -116,6 +116,7 @@ tev::Result<Password, Error> WordListRecipe::generate(random::RandomSource& sour
     const auto index = reader.u32_n(static_cast<std::uint32_t>(list_size));
     if (!index) return tev::Err(Error::RandomFailed);
     indices.push_back(*index);
+    word_list_->prefetch(*index);
   }
   std::size_t next_separator = 0;
   for (std::uint64_t i = 0; i < word_count_; ++i) {

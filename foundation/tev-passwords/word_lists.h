@@ -53,6 +53,9 @@ struct WordList {
     }
     return std::string_view(packed_).substr(starts_[i], starts_[i + 1] - starts_[i]);
   }
+  // Starts loading the slot of word i, so that a later word(i) finds it at
+  // hand (a hint only: nothing for lists without slots).
+  void prefetch(std::size_t i) const { __builtin_prefetch(packed_.data() + i * slot_width_); }
 
   // Reads a newline-separated text (a carriage return before a line feed is
   // dropped; a final line feed adds no empty line). A word whose title case
