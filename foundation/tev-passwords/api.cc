@@ -142,6 +142,10 @@ tev::Result<GeneratePasswordResponse, Error> to_password(const GeneratePasswordR
 
 tev::Result<tev::SecretString, Error> to_password_text(const GeneratePasswordRequest& request,
                                                       random::RandomSource& source) {
+  if (request.kind == GeneratorKind::Memorable) {
+    TEV_ASSIGN_OR_RETURN(const WordListRecipe recipe, to_word_list_recipe(request));
+    return recipe.generate_text(source);
+  }
   TEV_ASSIGN_OR_RETURN(const password::Password password, generate(request, source));
   return password.text();
 }

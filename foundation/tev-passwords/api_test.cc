@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/tev-passwords/testing/test_sources.h"
 
@@ -298,6 +299,43 @@ TEST(GeneratePasswordTest, TextAloneMatchesTheFullResponse) {
        {memorable, random_request(20, true, true), pin_request(6), rules_request("minlength: 12; required: digit;"),
         pin_request(0)}) {
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+      SeededSource full_source(seed), text_source(seed);
+      const auto full = to_password(request, full_source);
+      const auto text = to_password_text(request, text_source);
+      ASSERT_EQ(full.has_value(), text.has_value());
+      if (!full.has_value()) {
+        EXPECT_EQ(full.error(), text.error());
+        continue;
+      }
+      EXPECT_EQ(full->password.view(), text->view());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tev_passwords::api
+
+namespace tev_passwords::api {
+namespace {
+
+// Memorable texts are made without tokens: every separator, list, case and
+// count (errors included) gives the full response's password and error.
+TEST(GeneratePasswordTest, MemorableTextAloneMatchesTheFullResponse) {
+  std::vector<GeneratePasswordRequest> requests;
+  for (std::uint8_t separator = kSeparatorDigits; separator <= kSeparatorNone; ++separator)
+    for (bool capitalize : {false, true})
+      for (std::uint32_t words : {0u, 1u, 2u, 5u, 20u})
+        for (std::uint8_t list : {kWordListFullWords, kWordListSyllables, kWordListThreeLetters}) {
+          GeneratePasswordRequest r;
+          r.kind = GeneratorKind::Memorable;
+          r.length = words;
+          r.capitalize = capitalize;
+          r.separator_code = separator;
+          r.word_list_type = list;
+          requests.push_back(r);
+        }
+  for (const GeneratePasswordRequest& request : requests) {
+    for (std::uint64_t seed = 1; seed <= 5; ++seed) {
       SeededSource full_source(seed), text_source(seed);
       const auto full = to_password(request, full_source);
       const auto text = to_password_text(request, text_source);

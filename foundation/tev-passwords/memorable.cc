@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/tev-base/secret.h"
@@ -93,6 +96,24 @@ float words_entropy(std::uint64_t word_count, const WordList& list, Capitalizati
   return bits;
 }
 
+using WordIndices = std::vector<std::uint32_t, tev::WipingAllocator<std::uint32_t>>;
+
+// Draws the positions of `count` words in the list, in the order they are
+// placed. All are drawn before any is read: the loads of the drawn words
+// then overlap instead of waiting for each other (after the random source's
+// system call they usually miss the cache).
+tev::Result<void, Error> draw_words(random::DrawReader& reader, const WordList& list, std::uint64_t count,
+                                    WordIndices& indices) {
+  indices.reserve(count);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const auto index = reader.u32_n(static_cast<std::uint32_t>(list.words.size()));
+    if (!index) return tev::Err(Error::RandomFailed);
+    indices.push_back(*index);
+    list.prefetch(*index);
+  }
+  return {};
+}
+
 }  // namespace
 
 tev::Result<Password, Error> WordListRecipe::generate(random::RandomSource& source) const {
@@ -107,17 +128,8 @@ tev::Result<Password, Error> WordListRecipe::generate(random::RandomSource& sour
   password.tokens.reserve(word_count_ + separators.tokens().size());
   std::vector<std::size_t> word_positions;
   word_positions.reserve(word_count_);
-  // All words are drawn first, in the same order as they are placed: the
-  // loads of the drawn words then overlap instead of waiting for each other
-  // (after the random source's system call they usually miss the cache).
-  std::vector<std::uint32_t, tev::WipingAllocator<std::uint32_t>> indices;
-  indices.reserve(word_count_);
-  for (std::uint64_t i = 0; i < word_count_; ++i) {
-    const auto index = reader.u32_n(static_cast<std::uint32_t>(list_size));
-    if (!index) return tev::Err(Error::RandomFailed);
-    indices.push_back(*index);
-    word_list_->prefetch(*index);
-  }
+  WordIndices indices;
+  TEV_TRY(draw_words(reader, *word_list_, word_count_, indices));
   std::size_t next_separator = 0;
   for (std::uint64_t i = 0; i < word_count_; ++i) {
     if (i > 0 && next_separator < separators.tokens().size()) {
@@ -135,6 +147,48 @@ tev::Result<Password, Error> WordListRecipe::generate(random::RandomSource& sour
   }
   password.entropy = words_entropy(word_count_, *word_list_, capitalization_) + separators.entropy();
   return password;
+}
+
+tev::Result<tev::SecretString, Error> WordListRecipe::generate_text(random::RandomSource& source) const {
+  if (word_count_ == 0) return tev::Err(Error::EmptyLength);
+  if (word_count_ > kMaxPasswordLength) return tev::Err(Error::Entropy);
+  // A fixed separator draws nothing and is the same text each time: only a
+  // drawn one is made, first, as generate() makes it.
+  const std::string* fixed = std::get_if<std::string>(&separator_.kind());
+  std::optional<separator::Separator> drawn;
+  if (fixed == nullptr) {
+    TEV_ASSIGN_OR_RETURN(separator::Separator made, separator_.build(word_count_ - 1, source));
+    drawn.emplace(std::move(made));
+  }
+  if (word_list_->words.size() >= (std::uint64_t{1} << 32)) return tev::Err(Error::RandomMaxTooLarge);
+  random::DrawReader reader(source);
+  reader.expect(word_count_ + 1);
+  WordIndices indices;
+  TEV_TRY(draw_words(reader, *word_list_, word_count_, indices));
+  std::optional<std::uint64_t> upper;
+  if (capitalization_ == Capitalization::RandomWord) {
+    const auto pick = reader.u32_n(static_cast<std::uint32_t>(word_count_));
+    if (!pick) return tev::Err(Error::RandomFailed);
+    upper = *pick;
+  }
+  tev::SecretString text;
+  text.reserve(static_cast<std::size_t>(word_count_) * (kLongestWordGuess + 1 + (fixed ? fixed->size() : 2)));
+  for (std::uint64_t i = 0; i < word_count_; ++i) {
+    if (i > 0) {
+      if (fixed != nullptr) {
+        text.append(*fixed);
+      } else if (i - 1 < drawn->tokens().size()) {
+        text.append(drawn->tokens()[i - 1].text.view());
+      }
+    }
+    const std::string_view word = word_list_->word(indices[i]);
+    if (upper == i) {
+      text.append(internal::to_upper(word).view());
+    } else {
+      text.append(word);
+    }
+  }
+  return text;
 }
 
 tev::Result<float, Error> WordListRecipe::entropy() const {

@@ -70,6 +70,9 @@ class WordListRecipe final : public PasswordGenerator {
 
   [[nodiscard]] tev::Result<password::Password, Error> generate(random::RandomSource& source) const override;
   using PasswordGenerator::generate;
+  // The text of generate(source) alone: the same draws and the same errors,
+  // without the tokens (no separator copies, one buffer).
+  [[nodiscard]] tev::Result<tev::SecretString, Error> generate_text(random::RandomSource& source) const;
   [[nodiscard]] tev::Result<float, Error> entropy() const override;
 
   const separator::Separator& separator() const { return separator_; }
@@ -78,6 +81,7 @@ class WordListRecipe final : public PasswordGenerator {
   Capitalization capitalization() const { return capitalization_; }
 
  private:
+  static constexpr std::size_t kLongestWordGuess = 10;  // room made per word in generate_text
   separator::Separator separator_;
   const WordList* word_list_;
   std::uint64_t word_count_;
