@@ -3,7 +3,8 @@
 // - a text that reads also skips (skipping checks form only);
 // - what was read writes, and the written text reads back as the same value;
 // - a failure always carries a position within the text;
-// - reading straight into a document agrees with reading a Value and converting it.
+// - reading straight into a document agrees with reading a Value and converting it;
+// - a tentative skip succeeds exactly where reading does, and ends where it ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tev_json::TextDeserializer skipper(text);
   auto skipped = skipper.skip();
   if (skipped.has_value()) skipped = skipper.finish();
+
+  {
+    tev_json::TextDeserializer reader(text);
+    const bool read = reader.read_value().has_value();
+    tev_json::TextDeserializer strict(text);
+    const tev_json::TextDeserializer::TentativeScope tentative(strict);
+    if (strict.skip().has_value() != read) std::abort();
+    if (read && strict.offset() != reader.offset()) std::abort();
+  }
 
   if (!value.has_value()) {
     if (!value.error().placed()) std::abort();

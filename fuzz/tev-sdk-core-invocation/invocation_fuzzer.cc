@@ -5,7 +5,9 @@
 //   value nested beyond the limit;
 // - reading the text and reading its parsed value agree on whether it reads,
 //   and on what it reads as;
-// - a read operation is named by one of its enumeration's names.
+// - a read operation is named by one of its enumeration's names;
+// - the direct reading of the usual forms and the buffered reading of every
+//   invocation agree on the outcome, the value and the message.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::visit([](const auto& shape) { return shape.parameters.name(); }, invocation.shape);
     if (name.empty()) std::abort();
   }
+
+  auto buffered = tev_sdk_core::internal::deserialize_buffered(text);
+  if (buffered.has_value() != read.has_value()) std::abort();
+  if (read.has_value() && !(buffered.value() == read.value())) std::abort();
+  if (!read.has_value() && buffered.error().display() != read.error().display()) std::abort();
 
   if (value.has_value()) {
     auto from_value = tev_json::from_value<InvokeParameters>(value.value());
