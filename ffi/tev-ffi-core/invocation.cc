@@ -62,28 +62,43 @@ tev::Result<Invocation, Error> read_envelope(Deserializer& d) {
 }
 
 // An operation of the library: the envelope reader has read its parameters
-// into their records already, so the operation carries them itself.
+// into their records already, so the operation carries them itself; both
+// are held in one block, which the operation's handle keeps alive.
+template <class Call>
+struct LibraryOperation {
+  Operation operation;
+  Call call;
+};
+
+template <class Call, class Run>
+std::shared_ptr<const Operation> library_operation(Call call, bool needs_client, Run run) {
+  auto held = std::make_shared<LibraryOperation<Call>>();
+  held->call = std::move(call);
+  held->operation.name = std::string(held->call.name());
+  held->operation.needs_client = needs_client;
+  held->operation.run = [call = &std::as_const(held->call), run](std::shared_ptr<Client> client, tev_json::Value) {
+    return run(std::move(client), *call);
+  };
+  return std::shared_ptr<const Operation>(held, &held->operation);
+}
+
 Invocation to_invocation(tev_sdk_core::InvokeParameters parameters) {
-  auto operation = std::make_shared<Operation>();
   Invocation invocation;
   if (auto* authenticated = std::get_if<tev_sdk_core::Invocation::Authenticated>(&parameters.invocation.shape)) {
-    operation->name = std::string(authenticated->parameters.name());
-    operation->needs_client = true;
-    operation->run = [call = std::make_shared<const tev_sdk_core::AuthenticatedInvocation>(
-                          std::move(authenticated->parameters))](std::shared_ptr<Client> client, tev_json::Value) {
-      return tev_sdk_core::invocations::handle_authenticated_invocation(std::move(client), *call);
-    };
+    invocation.operation = library_operation(
+        std::move(authenticated->parameters), true,
+        [](std::shared_ptr<Client> client, const tev_sdk_core::AuthenticatedInvocation& call) {
+          return tev_sdk_core::invocations::handle_authenticated_invocation(std::move(client), call);
+        });
     invocation.client_id = authenticated->client_id;
   } else {
     auto& unauthenticated = std::get<tev_sdk_core::Invocation::Unauthenticated>(parameters.invocation.shape);
-    operation->name = std::string(unauthenticated.parameters.name());
-    operation->needs_client = false;
-    operation->run = [call = std::make_shared<const tev_sdk_core::UnauthenticatedInvocation>(
-                          std::move(unauthenticated.parameters))](std::shared_ptr<Client>, tev_json::Value) {
-      return tev_sdk_core::invocations::handle_unauthenticated_invocation(*call);
-    };
+    invocation.operation = library_operation(
+        std::move(unauthenticated.parameters), false,
+        [](std::shared_ptr<Client>, const tev_sdk_core::UnauthenticatedInvocation& call) {
+          return tev_sdk_core::invocations::handle_unauthenticated_invocation(call);
+        });
   }
-  invocation.operation = std::move(operation);
   return invocation;
 }
 

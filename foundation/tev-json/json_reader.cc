@@ -1,5 +1,6 @@
 #include "foundation/tev-json/json_reader.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -51,6 +52,27 @@ void push_code_point(std::string& out, std::uint32_t cp) {
 
 // Containers open at once in most texts: room for them is made up front.
 constexpr std::size_t kTypicalDepth = 8;
+
+// Per open container of a text, whether no element or member came yet. The
+// nesting limit bounds how many are open, so they fit in place.
+class OpenContainers {
+ public:
+  bool empty() const { return count_ == 0; }
+  std::size_t size() const { return count_; }
+  unsigned char& back() { return flags_[count_ - 1]; }
+  void push_back(unsigned char flag) {
+    if (count_ < flags_.size()) flags_[count_++] = flag;
+  }
+  void pop_back() { --count_; }
+  void resize(std::size_t n) {
+    for (std::size_t i = count_; i < n && i < flags_.size(); ++i) flags_[i] = 0;
+    count_ = n < flags_.size() ? n : flags_.size();
+  }
+
+ private:
+  std::array<unsigned char, kMaxNestingDepth + 1> flags_{};
+  std::size_t count_ = 0;
+};
 
 }  // namespace
 
@@ -126,12 +148,10 @@ struct TextDeserializer::Impl {
   int remaining_depth = kMaxNestingDepth + 1;
   bool pending_colon = false;
   bool tentative = false;
-  std::vector<unsigned char> first;  // per open container
+  OpenContainers first;
 
   explicit Impl(std::string_view text)
-      : data(reinterpret_cast<const unsigned char*>(text.data())), len(text.size()) {
-    first.reserve(kTypicalDepth);
-  }
+      : data(reinterpret_cast<const unsigned char*>(text.data())), len(text.size()) {}
 
   Position position_of(std::size_t i) const {
     std::size_t start_of_line = 0;
