@@ -132,134 +132,144 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   PAIR_TAIL \src
 .endm
 
-// Rows i+1..i+3 of a four-row pass on the block in %r10..%r13 (multipliers
-// at 32..48(%rsp)), and the block back to T.
-.macro REDUCE_ROWS_1_TO_3
-  mov 32(%rsp), %rdx
-  MULX_ROW4 %r15, -8, %r8, %r8, %rbx, %rsi, 80(%rsp)
-  mov 40(%rsp), %rdx
-  MULX_ROW4 %r15, -16, %r9, %r9, %rbx, %rsi, 80(%rsp)
-  mov 48(%rsp), %rdx
-  MULX_ROW4 %r15, -24, %r14, %r14, %rbx, %rsi, 80(%rsp)
-  STORE4 0
+// One row of an eight-row pass: the eight limbs w0..w7 of the window (in
+// registers) += %rdx * the eight limbs of m at %rcx from the end %rbp, on
+// the two carry chains (CF for the low halves, OF for the high halves, both
+// clear on entry). The row's top limb, high half of the last product plus
+// both chains' carries, lands in w0's register once w0 is done with: the
+// window moves up one limb. `store` writes the finished low limb w0 to T at
+// `toff` bytes from %rcx in the array ending at %rdi first. The window plus
+// one 8-limb by 1-limb product plus one limb of T stays below 2^576, so the
+// top limb cannot overflow. %rsi is zero; %rax and %rbx are scratch.
+.macro RED8_ROW store, toff, w0, w1, w2, w3, w4, w5, w6, w7
+  mulx 0(%rbp,%rcx,8), %rax, %rbx
+  adcx %rax, \w0
+  adox %rbx, \w1
+.if \store
+  mov \w0, \toff(%rdi,%rcx,8)
+.endif
+  mulx 8(%rbp,%rcx,8), %rax, %rbx
+  adcx %rax, \w1
+  adox %rbx, \w2
+  mulx 16(%rbp,%rcx,8), %rax, %rbx
+  adcx %rax, \w2
+  adox %rbx, \w3
+  mulx 24(%rbp,%rcx,8), %rax, %rbx
+  adcx %rax, \w3
+  adox %rbx, \w4
+  mulx 32(%rbp,%rcx,8), %rax, %rbx
+  adcx %rax, \w4
+  adox %rbx, \w5
+  mulx 40(%rbp,%rcx,8), %rax, %rbx
+  adcx %rax, \w5
+  adox %rbx, \w6
+  mulx 48(%rbp,%rcx,8), %rax, %rbx
+  adcx %rax, \w6
+  adox %rbx, \w7
+  mulx 56(%rbp,%rcx,8), %rax, \w0
+  adcx %rax, \w7
+  adox %rsi, \w0
+  adcx %rsi, \w0
 .endm
 
-// Montgomery reduction of the 2n-limb T at %rbx, four rows per pass: rows
-// i..i+3 add q_(i+k)*m at T_(i+k) while each block of four limbs of T sits
-// in %r10..%r13; row k's carry out of a block is folded into one limb
-// (%rdi, %r8, %r9, %r14). q_(i+k) comes from the first block's column k once
-// the rows before it have passed it. A last block over T_(i+n)..T_(i+n+3)
-// takes the rows' last products (m is copied with zero limbs behind it),
-// row i's carry and the previous pass's carry; its own carry, into the next
-// pass's last block, waits at 56(%rsp). Then the final subtraction of
-// T_n..T_(2n-1) into r. Expects %r9 = n, %r15 = end of m, %r8 = n0,
-// %rbx = T, r at 8(%rsp); uses 16..88(%rsp) (24..48 the multipliers, 80 a
-// zero limb) and n+4 limbs behind T. Clobbers every register but %rsp.
+// Row k of a pass's first block: q_k = w0*n0 (kept at 64+8k(%rsp)) makes
+// the window's low limb vanish.
+.macro RED8_FIRST k, w0, w1, w2, w3, w4, w5, w6, w7
+  mov \w0, %rdx
+  imul 16(%rsp), %rdx
+  mov %rdx, 64+8*\k(%rsp)
+  xor %esi, %esi
+  RED8_ROW 0, 0, \w0, \w1, \w2, \w3, \w4, \w5, \w6, \w7
+.endm
+
+// Row k of a later block: T's own limb under the window's low limb joins the
+// OF chain, and the low limb is final.
+.macro RED8_NEXT k, w0, w1, w2, w3, w4, w5, w6, w7
+  mov 64+8*\k(%rsp), %rdx
+  xor %esi, %esi
+  adox 8*\k(%rdi,%rcx,8), \w0
+  RED8_ROW 1, 8*\k, \w0, \w1, \w2, \w3, \w4, \w5, \w6, \w7
+.endm
+
+.macro RED8_BLOCK row
+  \row 0, %r8, %r9, %r10, %r11, %r12, %r13, %r14, %r15
+  \row 1, %r9, %r10, %r11, %r12, %r13, %r14, %r15, %r8
+  \row 2, %r10, %r11, %r12, %r13, %r14, %r15, %r8, %r9
+  \row 3, %r11, %r12, %r13, %r14, %r15, %r8, %r9, %r10
+  \row 4, %r12, %r13, %r14, %r15, %r8, %r9, %r10, %r11
+  \row 5, %r13, %r14, %r15, %r8, %r9, %r10, %r11, %r12
+  \row 6, %r14, %r15, %r8, %r9, %r10, %r11, %r12, %r13
+  \row 7, %r15, %r8, %r9, %r10, %r11, %r12, %r13, %r14
+.endm
+
+// Montgomery reduction of the 2n-limb T at %rbx, eight rows per pass, with
+// an eight-limb window of T in %r8..%r15 that moves up one limb per row.
+// Pass i (i = 0, 8, ..., n-8) loads T_i..T_(i+7), computes q_i..q_(i+7) in
+// its first block and keeps them on the stack; each later block runs the
+// eight rows over the next eight limbs of m, taking in T's limbs under the
+// window and writing back the finished ones. After the last block the
+// window (the rows' top limbs) is added to T_(i+n)..T_(i+n+7) with the
+// previous pass's carry, whose own carry (into T_(i+n+8)) waits at 24(%rsp).
+// Then the final subtraction of T_n..T_(2n-1) into r. Expects %r9 = n,
+// %r15 = end of m, %r8 = n0, %rbx = T, r at 8(%rsp); uses 16..127(%rsp).
+// Clobbers every register but %rsp.
 .macro MULX_REDUCE name
   mov %r8, 16(%rsp)
-  movq $0, 56(%rsp)
-  movq $0, 80(%rsp)
+  movq $0, 24(%rsp)
   mov %r9, %rax
-  shr $2, %rax
-  mov %rax, 64(%rsp)
-  lea (%rbx,%r9,8), %rbp
-  lea (%rbp,%r9,8), %rsi
-  lea (%rsi,%r9,8), %rsi
-  mov %r9, %rcx
-  neg %rcx
-.L\name\()_copy:
-  .irp off, 0, 8, 16, 24
-  mov \off(%r15,%rcx,8), %rax
-  mov %rax, \off(%rsi,%rcx,8)
-  .endr
-  add $4, %rcx
-  jnz .L\name\()_copy
-  mov %rsi, %r15
-  xor %eax, %eax
-  mov %rax, 0(%r15)
-  mov %rax, 8(%r15)
-  mov %rax, 16(%r15)
-  mov %rax, 24(%r15)
+  shr $3, %rax
+  mov %rax, 32(%rsp)
+  lea (%rbx,%r9,8), %rdi
+  mov %r15, %rbp
   neg %r9
-  mov %r9, 72(%rsp)
+  mov %r9, 48(%rsp)
 .L\name\()_pass:
-  mov 72(%rsp), %rcx
-  LOAD4 0
-  mov %r10, %rdx
-  imul 16(%rsp), %rdx
-  mov %rdx, 24(%rsp)
-  xor %eax, %eax
-  MULX_ROW4 %r15, 0, 80(%rsp), %rdi, %rbx, %rsi, 80(%rsp)
-  // Row i+1 from column 1, row i+2 from column 2, row i+3 from column 3.
-  mov %r11, %rdx
-  imul 16(%rsp), %rdx
-  mov %rdx, 32(%rsp)
-  xor %eax, %eax
-  mulx 0(%r15,%rcx,8), %rax, %rbx
-  adcx %rax, %r11
-  mulx 8(%r15,%rcx,8), %rax, %rsi
-  adcx %rax, %r12
-  adox %rbx, %r12
-  mulx 16(%r15,%rcx,8), %rax, %r8
-  adcx %rax, %r13
-  adox %rsi, %r13
-  adcx 80(%rsp), %r8
-  adox 80(%rsp), %r8
-  mov %r12, %rdx
-  imul 16(%rsp), %rdx
-  mov %rdx, 40(%rsp)
-  xor %eax, %eax
-  mulx 0(%r15,%rcx,8), %rax, %rbx
-  adcx %rax, %r12
-  mulx 8(%r15,%rcx,8), %rax, %r9
-  adcx %rax, %r13
-  adox %rbx, %r13
-  adcx 80(%rsp), %r9
-  adox 80(%rsp), %r9
-  mov %r13, %rdx
-  imul 16(%rsp), %rdx
-  mov %rdx, 48(%rsp)
-  xor %eax, %eax
-  mulx 0(%r15,%rcx,8), %rax, %r14
-  adcx %rax, %r13
-  adcx 80(%rsp), %r14
-  STORE4 0
-  add $4, %rcx
+  mov 48(%rsp), %rcx
+  mov 0(%rdi,%rcx,8), %r8
+  mov 8(%rdi,%rcx,8), %r9
+  mov 16(%rdi,%rcx,8), %r10
+  mov 24(%rdi,%rcx,8), %r11
+  mov 32(%rdi,%rcx,8), %r12
+  mov 40(%rdi,%rcx,8), %r13
+  mov 48(%rdi,%rcx,8), %r14
+  mov 56(%rdi,%rcx,8), %r15
+  RED8_BLOCK RED8_FIRST
+  add $8, %rcx
   jz .L\name\()_last
-.L\name\()_loop:
-  LOAD4 0
-  mov 24(%rsp), %rdx
-  MULX_ROW4 %r15, 0, %rdi, %rdi, %rbx, %rsi, 80(%rsp)
-  REDUCE_ROWS_1_TO_3
-  add $4, %rcx
-  jnz .L\name\()_loop
+.L\name\()_block:
+  RED8_BLOCK RED8_NEXT
+  add $8, %rcx
+  jnz .L\name\()_block
 .L\name\()_last:
-  LOAD4 0
-  xor %esi, %esi
-  add 56(%rsp), %r10
-  adc $0, %r11
-  adc $0, %r12
-  adc $0, %r13
-  adc $0, %rsi
-  add %rdi, %r10
-  adc $0, %r11
-  adc $0, %r12
-  adc $0, %r13
-  adc $0, %rsi
-  mov %rsi, 56(%rsp)
-  xor %eax, %eax
-  REDUCE_ROWS_1_TO_3
-  mov 56(%rsp), %rax
-  add %r8, %rax
-  add %r9, %rax
-  add %r14, %rax
-  mov %rax, 56(%rsp)
-  lea 32(%rbp), %rbp
-  decq 64(%rsp)
+  mov 24(%rsp), %rax
+  neg %rax
+  adc 0(%rdi), %r8
+  adc 8(%rdi), %r9
+  adc 16(%rdi), %r10
+  adc 24(%rdi), %r11
+  adc 32(%rdi), %r12
+  adc 40(%rdi), %r13
+  adc 48(%rdi), %r14
+  adc 56(%rdi), %r15
+  sbb %rax, %rax
+  neg %rax
+  mov %rax, 24(%rsp)
+  mov %r8, 0(%rdi)
+  mov %r9, 8(%rdi)
+  mov %r10, 16(%rdi)
+  mov %r11, 24(%rdi)
+  mov %r12, 32(%rdi)
+  mov %r13, 40(%rdi)
+  mov %r14, 48(%rdi)
+  mov %r15, 56(%rdi)
+  lea 64(%rdi), %rdi
+  decq 32(%rsp)
   jnz .L\name\()_pass
-  mov 72(%rsp), %r9
+  mov %rbp, %r15
+  mov %rdi, %rbp
+  mov 48(%rsp), %r9
   mov 8(%rsp), %rdi
-  mov 56(%rsp), %rax
+  mov 24(%rsp), %rax
   FINAL_SUB
 .endm
 
