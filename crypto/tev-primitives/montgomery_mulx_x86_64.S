@@ -69,69 +69,6 @@ TEV_FUNCTION(tev_bn_mulx4x_mont)
   ret
 TEV_FUNCTION_END(tev_bn_mulx4x_mont)
 
-// The last two columns of a two-row pass (%rcx = 0, %rbp at the first):
-// column 0 takes both rows' folded carries (%rdi, %r8), the low half of the
-// second row's product with the source's last limb (`src` ends the source)
-// and the previous pass's carry at 32(%rsp); column 1 the high half and the
-// carries of column 0. Its own carry goes to 32(%rsp). Multiplier of the
-// second row in %r14.
-.macro PAIR_TAIL src
-  mov %r14, %rdx
-  mulx -8(\src), %rax, %rbx
-  mov (%rbp), %r10
-  xor %r13d, %r13d
-  add %rdi, %r10
-  adc $0, %r13
-  add %rax, %r10
-  adc $0, %r13
-  add %r8, %r10
-  adc $0, %r13
-  add 32(%rsp), %r10
-  adc $0, %r13
-  mov %r10, (%rbp)
-  mov 8(%rbp), %r11
-  xor %r12d, %r12d
-  add %rbx, %r11
-  adc $0, %r12
-  add %r13, %r11
-  adc $0, %r12
-  mov %r11, 8(%rbp)
-  mov %r12, 32(%rsp)
-.endm
-
-// The rest of a two-row pass once the first row has done the first block
-// (multipliers: the first row's at 24(%rsp), the second's in %r14; %r9 = 0,
-// CF and OF clear): the second row from column 1 of the first block, the
-// remaining blocks, and the last two columns. `src` ends the source; h1 is
-// scratch besides %rbx.
-.macro PAIR_PASS_REST name, src, h1
-  mov %r14, %rdx
-  mulx 0(\src,%rcx,8), %rax, %rbx
-  adcx %rax, %r11
-  mulx 8(\src,%rcx,8), %rax, \h1
-  adcx %rax, %r12
-  adox %rbx, %r12
-  mulx 16(\src,%rcx,8), %rax, %r8
-  adcx %rax, %r13
-  adox \h1, %r13
-  adcx %r9, %r8
-  adox %r9, %r8
-  STORE4 0
-  add $4, %rcx
-  jz .L\name\()_tail
-.L\name\()_loop:
-  LOAD4 0
-  mov 24(%rsp), %rdx
-  MULX_ROW4 \src, 0, %rdi, %rdi, %rbx, \h1
-  mov %r14, %rdx
-  MULX_ROW4 \src, -8, %r8, %r8, %rbx, \h1
-  STORE4 0
-  add $4, %rcx
-  jnz .L\name\()_loop
-.L\name\()_tail:
-  PAIR_TAIL \src
-.endm
-
 // One row of an eight-row pass: the eight limbs w0..w7 of the window (in
 // registers) += %rdx * the eight limbs of m at %rcx from the end %rbp, on
 // the two carry chains (CF for the low halves, OF for the high halves, both
@@ -273,106 +210,108 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   FINAL_SUB
 .endm
 
+// Products of a triangle row: a_t * %rdx for t = 8p+first..8p+7 (the
+// first displacement is `toff` bytes from %rcx, the source ending at %rbp)
+// into the window registers from wt on; the last product's high half and
+// both carries become the new top limb in the last register named.
+.macro SQR8_TRI_STEPS toff, wt, wt1, rest:vararg
+.ifb \rest
+  mulx \toff(%rbp,%rcx,8), %rax, \wt1
+  adcx %rax, \wt
+  adox %rsi, \wt1
+  adcx %rsi, \wt1
+.else
+  mulx \toff(%rbp,%rcx,8), %rax, %rbx
+  adcx %rax, \wt
+  adox %rbx, \wt1
+  SQR8_TRI_STEPS \toff+8, \wt1, \rest
+.endif
+.endm
+
+// Row k of a squaring pass's first block (the triangle): multiplier
+// a_(8p+k), also kept at 64+8k(%rsp) for the later blocks, times
+// a_(8p+k+1)..a_(8p+7). The window's low limb is no product's and final.
+.macro SQR8_TRI k, w0, w1, w2, w3, w4, w5, w6, w7
+  mov 8*\k(%rbp,%rcx,8), %rdx
+  mov %rdx, 64+8*\k(%rsp)
+  xor %esi, %esi
+  mov \w0, 8*\k(%rdi,%rcx,8)
+.if \k == 0
+  SQR8_TRI_STEPS 8, \w1, \w2, \w3, \w4, \w5, \w6, \w7, \w0
+.elseif \k == 1
+  SQR8_TRI_STEPS 16, \w2, \w3, \w4, \w5, \w6, \w7, \w0
+.elseif \k == 2
+  SQR8_TRI_STEPS 24, \w3, \w4, \w5, \w6, \w7, \w0
+.elseif \k == 3
+  SQR8_TRI_STEPS 32, \w4, \w5, \w6, \w7, \w0
+.elseif \k == 4
+  SQR8_TRI_STEPS 40, \w5, \w6, \w7, \w0
+.elseif \k == 5
+  SQR8_TRI_STEPS 48, \w6, \w7, \w0
+.elseif \k == 6
+  SQR8_TRI_STEPS 56, \w7, \w0
+.else
+  mov $0, \w0
+.endif
+.endm
+
 // void tev_bn_sqrx8x_mont(Limb* r, const Limb* a, const Limb* m, Limb n0,
 //                         size_t n)
 // r = a*a*R^-1 mod m: the products a_i*a_j (i < j) once, doubled, plus the
-// squares a_i^2, then the reduction. The products come in two steps. First,
-// within each block of four limbs a_4I..a_4I+3, the six products are summed
-// in registers and written to T_8I..T_8I+7 (which they fill exactly, so T
-// needs no zeroing). Then, for each block I but the last, two passes of two
-// rows each: rows 4I, 4I+1 and rows 4I+2, 4I+3 times a_4I+4..a_n-1, in the
-// two-row form of the reduction. The carry out of a pass's last column waits
-// at 32(%rsp) for the next pass, whose last columns lie two further up; the
-// last one ripples into T_2n-4..T_2n-1.
-// Frame: 16 n0, 24 the first row's multiplier, 32 carry between passes,
-// 64 the first row of the pass, 72 T, 80 end of m, 88 n.
+// squares a_i^2, then the reduction. The products run in passes of eight
+// rows, p = 0..n/8-1, on the eight-limb window of the reduction: the pass's
+// first block is the triangle a_(8p+k)*a_(8p+t), k < t < 8, on the window
+// loaded from T_16p..T_(16p+7); each later block j adds the eight rows
+// a_(8p+k)*a_(8j..8j+7) the way the reduction's later blocks do; the window
+// is then T_(8p+n)..T_(8p+n+7), which no earlier pass reached. Only
+// T_0..T_(n-1) need zeroing: every other limb a pass reads an earlier one
+// wrote. Frame: 16 n0, 40 end of m, 48 -n+8p, 56 n, 64..127 the pass's
+// multipliers.
 TEV_FUNCTION(tev_bn_sqrx8x_mont)
   DOUBLE_FRAME_ENTER
-  lea (%rsi,%r9,8), %rsi
   mov %r8, 16(%rsp)
-  mov %rbx, 72(%rsp)
-  mov %r15, 80(%rsp)
-  mov %r9, 88(%rsp)
-
-  // The products within each block of four limbs.
-  mov %rsi, %r15
-  lea (,%r9,8), %rax
-  sub %rax, %r15
-  mov %rbx, %rbp
-.Lsqrx_block:
-  mov 0(%r15), %rdx
-  mulx 8(%r15), %r10, %r11
-  mulx 16(%r15), %rax, %r12
-  mulx 24(%r15), %r14, %r13
-  add %rax, %r11
-  adc %r14, %r12
-  adc $0, %r13
-  mov 8(%r15), %rdx
-  mulx 16(%r15), %rax, %r14
-  mulx 24(%r15), %rcx, %rdi
-  add %rcx, %r14
-  adc $0, %rdi
-  mov 16(%r15), %rdx
-  mulx 24(%r15), %rcx, %r8
-  add %rax, %r12
-  adc %r14, %r13
-  adc %rcx, %rdi
-  adc $0, %r8
-  movq $0, 0(%rbp)
-  mov %r10, 8(%rbp)
-  mov %r11, 16(%rbp)
-  mov %r12, 24(%rbp)
-  mov %r13, 32(%rbp)
-  mov %rdi, 40(%rbp)
-  mov %r8, 48(%rbp)
-  movq $0, 56(%rbp)
-  lea 32(%r15), %r15
-  lea 64(%rbp), %rbp
-  cmp %rsi, %r15
-  jne .Lsqrx_block
-
-  // The passes: rows b, b+1 for b = 0, 2, ..., n-6.
-  movq $0, 32(%rsp)
-  movq $0, 64(%rsp)
+  mov %r15, 40(%rsp)
+  mov %r9, 56(%rsp)
+  lea (%rsi,%r9,8), %rbp
+  SQR_ZERO_T
+  lea (%rbx,%r9,8), %rdi
+  mov %r9, %rcx
+  neg %rcx
+  mov %rcx, 48(%rsp)
 .Lsqrx_pass:
-  mov 64(%rsp), %rax
-  mov 88(%rsp), %r9
-  // First column: a_S with S = (b rounded down to 4) + 4; %rcx = S - n.
-  mov %rax, %rcx
-  and $-4, %rcx
-  lea 4(%rcx), %rcx
-  sub %r9, %rcx
-  // Window end: T + 8(b + n); multipliers a_b and a_b+1.
-  lea (%rax,%r9), %rbp
-  shl $3, %rbp
-  add 72(%rsp), %rbp
-  sub %r9, %rax
-  mov (%rsi,%rax,8), %rdx
-  mov %rdx, 24(%rsp)
-  mov 8(%rsi,%rax,8), %r14
-  LOAD4 0
-  xor %r9d, %r9d
-  MULX_ROW4 %rsi, 0, %r9, %rdi, %rbx, %r15
-  // Row b+1 starts at column 1 of the first block (its product with
-  // a_S-1 lies within a block, done above).
-  PAIR_PASS_REST sqrx_pass, %rsi, %r15
-  addq $2, 64(%rsp)
-  mov 88(%rsp), %rax
-  sub $4, %rax
-  cmp %rax, 64(%rsp)
-  jne .Lsqrx_pass
-  // The last pass's carry into T_2n-4..T_2n-1.
-  mov 72(%rsp), %rbx
-  mov 88(%rsp), %r9
-  lea (%rbx,%r9,8), %rax
-  lea (%rax,%r9,8), %rax
-  mov 32(%rsp), %rdx
-  add %rdx, -32(%rax)
-  adcq $0, -24(%rax)
-  adcq $0, -16(%rax)
-  adcq $0, -8(%rax)
-  mov 80(%rsp), %r15
+  mov 48(%rsp), %rcx
+  mov 0(%rdi,%rcx,8), %r8
+  mov 8(%rdi,%rcx,8), %r9
+  mov 16(%rdi,%rcx,8), %r10
+  mov 24(%rdi,%rcx,8), %r11
+  mov 32(%rdi,%rcx,8), %r12
+  mov 40(%rdi,%rcx,8), %r13
+  mov 48(%rdi,%rcx,8), %r14
+  mov 56(%rdi,%rcx,8), %r15
+  RED8_BLOCK SQR8_TRI
+  add $8, %rcx
+  jz .Lsqrx_pass_end
+.Lsqrx_block:
+  RED8_BLOCK RED8_NEXT
+  add $8, %rcx
+  jnz .Lsqrx_block
+.Lsqrx_pass_end:
+  mov %r8, 0(%rdi)
+  mov %r9, 8(%rdi)
+  mov %r10, 16(%rdi)
+  mov %r11, 24(%rdi)
+  mov %r12, 32(%rdi)
+  mov %r13, 40(%rdi)
+  mov %r14, 48(%rdi)
+  mov %r15, 56(%rdi)
+  lea 64(%rdi), %rdi
+  addq $8, 48(%rsp)
+  jnz .Lsqrx_pass
+  mov %rbp, %rsi
+  mov 56(%rsp), %r9
+  mov 40(%rsp), %r15
   mov 16(%rsp), %r8
+  lea 128(%rsp), %rbx
 
   // T = 2T + sum a_i^2 * 2^(128 i): the doubling rides on CF, the squares
   // on OF.
