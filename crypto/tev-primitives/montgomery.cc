@@ -32,7 +32,8 @@ KernelPath table_path(bool needs_bmi1) {
 bool four_way_width(std::size_t n) { return n % 4 == 0 && n >= 8; }
 bool eight_way_width(std::size_t n) { return n % 8 == 0; }
 
-// bn_mul4x_mont / bn_mulx4x_mont, or for a square of a multiple of 8 limbs
+// bn_mul4x_mont / bn_mulx4x_mont (its eight-limb window form for multiples
+// of 8 limbs), or for a square of a multiple of 8 limbs
 // bn_sqr8x_internal / bn_sqrx8x_internal (unless the 4-way path is forced).
 void mul_four_way(KernelPath path, Limb* r, const Limb* a, const Limb* b, const Limb* m, Limb n0,
                   std::size_t n) {
@@ -45,7 +46,11 @@ void mul_four_way(KernelPath path, Limb* r, const Limb* a, const Limb* b, const 
     return;
   }
   if (path == KernelPath::kMulx) {
-    tev_bn_mulx4x_mont(r, a, b, m, n0, n);
+    if (eight_way_width(n)) {
+      tev_bn_mulx8x_mont(r, a, b, m, n0, n);
+    } else {
+      tev_bn_mulx4x_mont(r, a, b, m, n0, n);
+    }
   } else {
     tev_bn_mul4x_mont(r, a, b, m, n0, n);
   }

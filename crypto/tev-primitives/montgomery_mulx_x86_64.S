@@ -255,6 +255,118 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
 .endif
 .endm
 
+// The passes of a product on the eight-limb window, p = 0..n/8-1: the
+// window loaded from T_16p..T_(16p+7) (T's base %rdi advancing by eight
+// limbs a pass, so that the first block's limbs lie at %rcx = -n+8p), the
+// first block's rows `first` (which leave the multipliers at
+// 64..127(%rsp); `prologue` runs before them), the later blocks' rows over
+// the source ending at %rbp, and the window stored to T_(8p+n)..T_(8p+n+7).
+// The first block's index %rcx comes from 48(%rsp); `next` moves to the
+// next pass and leaves ZF set after the last. Expects %rdi = &T_n.
+.macro WINDOW_PRODUCT name, first, prologue, next
+.L\name\()_pass:
+  \prologue
+  mov 48(%rsp), %rcx
+  mov 0(%rdi,%rcx,8), %r8
+  mov 8(%rdi,%rcx,8), %r9
+  mov 16(%rdi,%rcx,8), %r10
+  mov 24(%rdi,%rcx,8), %r11
+  mov 32(%rdi,%rcx,8), %r12
+  mov 40(%rdi,%rcx,8), %r13
+  mov 48(%rdi,%rcx,8), %r14
+  mov 56(%rdi,%rcx,8), %r15
+  RED8_BLOCK \first
+  add $8, %rcx
+  jz .L\name\()_pass_end
+.L\name\()_block:
+  RED8_BLOCK RED8_NEXT
+  add $8, %rcx
+  jnz .L\name\()_block
+.L\name\()_pass_end:
+  mov %r8, 0(%rdi)
+  mov %r9, 8(%rdi)
+  mov %r10, 16(%rdi)
+  mov %r11, 24(%rdi)
+  mov %r12, 32(%rdi)
+  mov %r13, 40(%rdi)
+  mov %r14, 48(%rdi)
+  mov %r15, 56(%rdi)
+  lea 64(%rdi), %rdi
+  \next
+  jnz .L\name\()_pass
+.endm
+
+// The squaring's passes: no prologue; the first block, at -n+8p in
+// 48(%rsp), moves up one block a pass.
+.macro WINDOW_NO_PROLOGUE
+.endm
+.macro SQR8_NEXT_PASS
+  addq $8, 48(%rsp)
+.endm
+
+// Row k of a multiplication pass's first block: multiplier b_(8p+k) (copied
+// to 64+8k(%rsp) by the prologue) times a_0..a_7 on the loaded window; the
+// low limb is final.
+.macro MUL8_FIRST k, w0, w1, w2, w3, w4, w5, w6, w7
+  mov 64+8*\k(%rsp), %rdx
+  xor %esi, %esi
+  RED8_ROW 1, 8*\k, \w0, \w1, \w2, \w3, \w4, \w5, \w6, \w7
+.endm
+
+// Copies the pass's eight limbs of b (from 32(%rsp), then advanced) to the
+// multiplier slots.
+.macro MUL8_PROLOGUE
+  mov 32(%rsp), %rax
+  .irp k, 0, 1, 2, 3, 4, 5, 6, 7
+  mov 8*\k(%rax), %rdx
+  mov %rdx, 64+8*\k(%rsp)
+  .endr
+  lea 64(%rax), %rax
+  mov %rax, 32(%rsp)
+.endm
+
+// The multiplication's passes all start at block 0 (-n in 48(%rsp)); 24 counts them.
+.macro MUL8_NEXT_PASS
+  decq 24(%rsp)
+.endm
+
+// void tev_bn_mulx8x_mont(Limb* r, const Limb* a, const Limb* b,
+//                         const Limb* m, Limb n0, size_t n)
+// r = a*b*R^-1 mod m for n a multiple of 8: the full product a*b on the
+// eight-limb window (passes over eight limbs of b, blocks over a), then the
+// reduction. Frame as for the squaring, with 24 the passes left and 32 the
+// next limbs of b.
+TEV_FUNCTION(tev_bn_mulx8x_mont)
+  // The squaring's frame (DOUBLE_FRAME_ENTER) with b kept at 32.
+  lea (%r9,%r9,2), %r10
+  lea 256(,%r10,8), %r10
+  FRAME_ENTER %r10
+  mov %rdi, 8(%rsp)
+  mov %r8, 16(%rsp)
+  mov %rdx, 32(%rsp)
+  lea (%rcx,%r9,8), %r15
+  lea 128(%rsp), %rbx
+  mov %r15, 40(%rsp)
+  mov %r9, 56(%rsp)
+  lea (%rsi,%r9,8), %rbp
+  SQR_ZERO_T
+  lea (%rbx,%r9,8), %rdi
+  mov %r9, %rcx
+  neg %rcx
+  mov %rcx, 48(%rsp)
+  mov %r9, %rax
+  shr $3, %rax
+  mov %rax, 24(%rsp)
+  WINDOW_PRODUCT mulx8x, MUL8_FIRST, MUL8_PROLOGUE, MUL8_NEXT_PASS
+  mov 56(%rsp), %r9
+  mov 40(%rsp), %r15
+  mov 16(%rsp), %r8
+  lea 128(%rsp), %rbx
+  MULX_REDUCE mulx8x_red
+  FRAME_LEAVE
+  ret
+TEV_FUNCTION_END(tev_bn_mulx8x_mont)
+
 // void tev_bn_sqrx8x_mont(Limb* r, const Limb* a, const Limb* m, Limb n0,
 //                         size_t n)
 // r = a*a*R^-1 mod m: the products a_i*a_j (i < j) once, doubled, plus the
@@ -278,35 +390,7 @@ TEV_FUNCTION(tev_bn_sqrx8x_mont)
   mov %r9, %rcx
   neg %rcx
   mov %rcx, 48(%rsp)
-.Lsqrx_pass:
-  mov 48(%rsp), %rcx
-  mov 0(%rdi,%rcx,8), %r8
-  mov 8(%rdi,%rcx,8), %r9
-  mov 16(%rdi,%rcx,8), %r10
-  mov 24(%rdi,%rcx,8), %r11
-  mov 32(%rdi,%rcx,8), %r12
-  mov 40(%rdi,%rcx,8), %r13
-  mov 48(%rdi,%rcx,8), %r14
-  mov 56(%rdi,%rcx,8), %r15
-  RED8_BLOCK SQR8_TRI
-  add $8, %rcx
-  jz .Lsqrx_pass_end
-.Lsqrx_block:
-  RED8_BLOCK RED8_NEXT
-  add $8, %rcx
-  jnz .Lsqrx_block
-.Lsqrx_pass_end:
-  mov %r8, 0(%rdi)
-  mov %r9, 8(%rdi)
-  mov %r10, 16(%rdi)
-  mov %r11, 24(%rdi)
-  mov %r12, 32(%rdi)
-  mov %r13, 40(%rdi)
-  mov %r14, 48(%rdi)
-  mov %r15, 56(%rdi)
-  lea 64(%rdi), %rdi
-  addq $8, 48(%rsp)
-  jnz .Lsqrx_pass
+  WINDOW_PRODUCT sqrx, SQR8_TRI, WINDOW_NO_PROLOGUE, SQR8_NEXT_PASS
   mov %rbp, %rsi
   mov 56(%rsp), %r9
   mov 40(%rsp), %r15
