@@ -139,6 +139,43 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   \row 7, %r15, %r8, %r9, %r10, %r11, %r12, %r13, %r14
 .endm
 
+// Final subtraction for n a multiple of 8, eight limbs a step: writes T - m,
+// or T when T < m, to r. T is n limbs ending at %rbp with the extra top limb
+// %rax (0 or 1), T < 2m; m ends at %r15, r starts at %rdi, %r9 = -n. The
+// choice is one flag, kept through the second loop (LEA and JRCXZ leave the
+// flags alone) and applied to every limb with CMOV. Clobbers %rax, %rcx,
+// %rdx, %r10.
+.macro FINAL_SUB8 name
+  mov %r9, %rcx
+  neg %rcx
+  lea (%rdi,%rcx,8), %r10
+  mov %r9, %rcx
+  clc
+.L\name\()_sub:
+  .irp off, 0, 8, 16, 24, 32, 40, 48, 56
+  mov \off(%rbp,%rcx,8), %rdx
+  sbb \off(%r15,%rcx,8), %rdx
+  mov %rdx, \off(%r10,%rcx,8)
+  .endr
+  lea 8(%rcx), %rcx
+  jrcxz .L\name\()_sub_done
+  jmp .L\name\()_sub
+.L\name\()_sub_done:
+  // top - borrow: CF set exactly when T < m (keep T).
+  sbb $0, %rax
+  mov %r9, %rcx
+.L\name\()_select:
+  .irp off, 0, 8, 16, 24, 32, 40, 48, 56
+  mov \off(%r10,%rcx,8), %rdx
+  cmovc \off(%rbp,%rcx,8), %rdx
+  mov %rdx, \off(%r10,%rcx,8)
+  .endr
+  lea 8(%rcx), %rcx
+  jrcxz .L\name\()_select_done
+  jmp .L\name\()_select
+.L\name\()_select_done:
+.endm
+
 // Montgomery reduction of the 2n-limb T at %rbx, eight rows per pass, with
 // an eight-limb window of T in %r8..%r15 that moves up one limb per row.
 // Pass i (i = 0, 8, ..., n-8) loads T_i..T_(i+7), computes q_i..q_(i+7) in
@@ -207,7 +244,7 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   mov 48(%rsp), %r9
   mov 8(%rsp), %rdi
   mov 24(%rsp), %rax
-  FINAL_SUB
+  FINAL_SUB8 \name\()_fs
 .endm
 
 // Products of a triangle row: a_t * %rdx for t = 8p+first..8p+7 (the
@@ -253,6 +290,21 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
 .else
   mov $0, \w0
 .endif
+.endm
+
+// T_0..T_(n-1) = 0 for n a multiple of 8: the first pass of a product
+// reads them. Expects %rbx = T, %r9 = n; clobbers %rax, %rcx, %rdi.
+.macro ZERO_T_LOW8 name
+  xor %eax, %eax
+  mov %r9, %rcx
+  neg %rcx
+  lea (%rbx,%r9,8), %rdi
+.L\name\()_zero:
+  .irp off, 0, 8, 16, 24, 32, 40, 48, 56
+  mov %rax, \off(%rdi,%rcx,8)
+  .endr
+  add $8, %rcx
+  jnz .L\name\()_zero
 .endm
 
 // The passes of a product on the eight-limb window, p = 0..n/8-1: the
@@ -349,7 +401,7 @@ TEV_FUNCTION(tev_bn_mulx8x_mont)
   mov %r15, 40(%rsp)
   mov %r9, 56(%rsp)
   lea (%rsi,%r9,8), %rbp
-  SQR_ZERO_T
+  ZERO_T_LOW8 mulx8x
   lea (%rbx,%r9,8), %rdi
   mov %r9, %rcx
   neg %rcx
@@ -385,7 +437,7 @@ TEV_FUNCTION(tev_bn_sqrx8x_mont)
   mov %r15, 40(%rsp)
   mov %r9, 56(%rsp)
   lea (%rsi,%r9,8), %rbp
-  SQR_ZERO_T
+  ZERO_T_LOW8 sqrx
   lea (%rbx,%r9,8), %rdi
   mov %r9, %rcx
   neg %rcx
