@@ -20,10 +20,13 @@ std::atomic<KernelPath> g_forced_path{KernelPath::kAuto};
 
 // The kernel table's choice: the MULX forms when the processor offers BMI2
 // and ADX (and BMI1 for the gather, power and conversion entries), else the
-// 4-way multiplication with the 8-way squaring. Read on every call.
+// 4-way multiplication with the 8-way squaring. Read on every call; the word
+// is set up here if nothing has yet (an exponentiation can be the process's
+// first use of it, and an unset word would send it down the MUL/ADC path).
 KernelPath table_path(bool needs_bmi1) {
   const KernelPath forced = g_forced_path.load(std::memory_order_relaxed);
   if (forced != KernelPath::kAuto) return forced;
+  cpu::init_once();
   const bool mulx = cpu::has_bmi2() && cpu::has_adx() && (!needs_bmi1 || cpu::has_bmi1());
   return mulx ? KernelPath::kMulx : KernelPath::kEightWay;
 }
