@@ -1,9 +1,13 @@
 // Montgomery kernels with MULX, ADCX and ADOX (BMI2 and ADX): every row of
 // products runs two independent carry chains, CF for the low halves and OF
 // for the high halves, so that the additions of a row do not wait on each
-// other. n is a multiple of 4 (8 for the squaring and the reduction) and at
-// most 128. Working values live in a stack frame; nothing branches on or is
-// addressed by an operand's value.
+// other. For n a multiple of 8 (the squaring, the reduction and
+// tev_bn_mulx8x_mont) a row is eight products on an eight-limb window of T
+// held in %r8..%r15, which moves up one limb per row: three instructions per
+// product, with one load and one store of T per row. tev_bn_mulx4x_mont
+// (n a multiple of 4) keeps 4-limb blocks. n is at most 128. Working values
+// live in a stack frame; nothing branches on or is addressed by an
+// operand's value.
 #include "crypto/tev-primitives/montgomery_x86_64_macros.h"
 
 .text
@@ -307,14 +311,15 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   jnz .L\name\()_zero
 .endm
 
-// The passes of a product on the eight-limb window, p = 0..n/8-1: the
-// window loaded from T_16p..T_(16p+7) (T's base %rdi advancing by eight
-// limbs a pass, so that the first block's limbs lie at %rcx = -n+8p), the
-// first block's rows `first` (which leave the multipliers at
-// 64..127(%rsp); `prologue` runs before them), the later blocks' rows over
-// the source ending at %rbp, and the window stored to T_(8p+n)..T_(8p+n+7).
-// The first block's index %rcx comes from 48(%rsp); `next` moves to the
-// next pass and leaves ZF set after the last. Expects %rdi = &T_n.
+// The passes of a product on the eight-limb window, p = 0..n/8-1. T's base
+// %rdi stands at T_(8p+n), so that block j of the source (ending at %rbp)
+// and the limbs of T under the window both lie at %rcx = -n+8j. A pass:
+// `prologue`; the window loaded from T at the first block's index, taken
+// from 48(%rsp) (block p for the squaring, block 0 for the multiplication);
+// the first block's rows `first`, which leave the multipliers at
+// 64..127(%rsp); the later blocks' rows; the window stored to
+// T_(8p+n)..T_(8p+n+7). `next` moves to the next pass and leaves ZF set
+// after the last. Expects %rdi = &T_n.
 .macro WINDOW_PRODUCT name, first, prologue, next
 .L\name\()_pass:
   \prologue
