@@ -20,10 +20,13 @@ std::atomic<KernelPath> g_forced_path{KernelPath::kAuto};
 
 // The kernel table's choice: the MULX forms when the processor offers BMI2
 // and ADX (and BMI1 for the gather, power and conversion entries), else the
-// 4-way multiplication with the 8-way squaring. Read on every call.
+// 4-way multiplication with the 8-way squaring. Read on every call; the word
+// is set up here if nothing has yet (an exponentiation can be the process's
+// first use of it, and an unset word would send it down the MUL/ADC path).
 KernelPath table_path(bool needs_bmi1) {
   const KernelPath forced = g_forced_path.load(std::memory_order_relaxed);
   if (forced != KernelPath::kAuto) return forced;
+  cpu::init_once();
   const bool mulx = cpu::has_bmi2() && cpu::has_adx() && (!needs_bmi1 || cpu::has_bmi1());
   return mulx ? KernelPath::kMulx : KernelPath::kEightWay;
 }
@@ -32,7 +35,8 @@ KernelPath table_path(bool needs_bmi1) {
 bool four_way_width(std::size_t n) { return n % 4 == 0 && n >= 8; }
 bool eight_way_width(std::size_t n) { return n % 8 == 0; }
 
-// bn_mul4x_mont / bn_mulx4x_mont, or for a square of a multiple of 8 limbs
+// bn_mul4x_mont / bn_mulx4x_mont (its eight-limb window form for multiples
+// of 8 limbs), or for a square of a multiple of 8 limbs
 // bn_sqr8x_internal / bn_sqrx8x_internal (unless the 4-way path is forced).
 void mul_four_way(KernelPath path, Limb* r, const Limb* a, const Limb* b, const Limb* m, Limb n0,
                   std::size_t n) {
@@ -45,7 +49,11 @@ void mul_four_way(KernelPath path, Limb* r, const Limb* a, const Limb* b, const 
     return;
   }
   if (path == KernelPath::kMulx) {
-    tev_bn_mulx4x_mont(r, a, b, m, n0, n);
+    if (eight_way_width(n)) {
+      tev_bn_mulx8x_mont(r, a, b, m, n0, n);
+    } else {
+      tev_bn_mulx4x_mont(r, a, b, m, n0, n);
+    }
   } else {
     tev_bn_mul4x_mont(r, a, b, m, n0, n);
   }

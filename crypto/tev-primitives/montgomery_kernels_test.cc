@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 #include <openssl/bn.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "crypto/tev-primitives/bignum_test_util.h"
 #include "crypto/tev-primitives/cpu_features.h"
 #include "crypto/tev-primitives/montgomery.h"
+#include "testing/tev-testing/subprocess.h"
 
 namespace tev_primitives::arithmetic::montgomery {
 namespace {
@@ -212,6 +215,30 @@ TEST(MontgomeryKernels, PathAvailabilityFollowsTheBuild) {
   EXPECT_EQ(kernel_path_available(KernelPath::kMulx),
             cpu::has_bmi1() && cpu::has_bmi2() && cpu::has_adx());
 #endif
+}
+
+// A product can be a process's first use of the processor-feature word: the
+// kernel table sets the word up itself instead of taking an unset word for a
+// processor without BMI2 and ADX.
+TEST(KernelTableChild, FirstUseIsAProduct) {
+  TEV_CHILD_ONLY();
+  const bool before = cpu::OPENSSL_ia32cap_P[0] != 0;
+  constexpr std::size_t n = 16;
+  std::vector<Limb> m(n, ~Limb{0}), a(n, 0x0123456789abcdefu), r(n);
+  bn_mul_mont(r.data(), a.data(), a.data(), m.data(), limb::bn_neg_inv_mod_r_u64(m[0]), n);
+  std::printf("FEATURES before=%d set=%d\n", before ? 1 : 0, cpu::OPENSSL_ia32cap_P[0] != 0 ? 1 : 0);
+}
+
+TEST(KernelTable, SetsTheFeatureWordUpOnFirstUse) {
+  const tev_testing::ChildResult child = tev_testing::run_test_in_child(
+      "KernelTableChild.FirstUseIsAProduct", {{"TEV_MONTGOMERY_KERNEL_PATH", std::nullopt}});
+  ASSERT_EQ(child.exit_code, 0) << child.output;
+#if defined(__x86_64__)
+  const std::string want = "before=0 set=1";
+#else
+  const std::string want = "before=0 set=0";
+#endif
+  EXPECT_EQ(tev_testing::lines_with_prefix(child.output, "FEATURES "), std::vector<std::string>{want});
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Montgomery kernels with MULX, ADCX and ADOX (BMI2 and ADX): every row of
 // products runs two independent carry chains, CF for the low halves and OF
 // for the high halves, so that the additions of a row do not wait on each
-// other. n is a multiple of 4 (8 for the squaring and the reduction) and at
-// most 128. Working values live in a stack frame; nothing branches on or is
-// addressed by an operand's value.
+// other. For n a multiple of 8 (the squaring, the reduction and
+// tev_bn_mulx8x_mont) a row is eight products on an eight-limb window of T
+// held in %r8..%r15, which moves up one limb per row: three instructions per
+// product, with one load and one store of T per row. tev_bn_mulx4x_mont
+// (n a multiple of 4) keeps 4-limb blocks. n is at most 128. Working values
+// live in a stack frame; nothing branches on or is addressed by an
+// operand's value.
 #include "crypto/tev-primitives/montgomery_x86_64_macros.h"
 
 .text
@@ -69,300 +73,386 @@ TEV_FUNCTION(tev_bn_mulx4x_mont)
   ret
 TEV_FUNCTION_END(tev_bn_mulx4x_mont)
 
-// The last two columns of a two-row pass (%rcx = 0, %rbp at the first):
-// column 0 takes both rows' folded carries (%rdi, %r8), the low half of the
-// second row's product with the source's last limb (`src` ends the source)
-// and the previous pass's carry at 32(%rsp); column 1 the high half and the
-// carries of column 0. Its own carry goes to 32(%rsp). Multiplier of the
-// second row in %r14.
-.macro PAIR_TAIL src
-  mov %r14, %rdx
-  mulx -8(\src), %rax, %rbx
-  mov (%rbp), %r10
-  xor %r13d, %r13d
-  add %rdi, %r10
-  adc $0, %r13
-  add %rax, %r10
-  adc $0, %r13
-  add %r8, %r10
-  adc $0, %r13
-  add 32(%rsp), %r10
-  adc $0, %r13
-  mov %r10, (%rbp)
-  mov 8(%rbp), %r11
-  xor %r12d, %r12d
-  add %rbx, %r11
-  adc $0, %r12
-  add %r13, %r11
-  adc $0, %r12
-  mov %r11, 8(%rbp)
-  mov %r12, 32(%rsp)
+// One row of an eight-row pass: the eight limbs w0..w7 of the window (in
+// registers) += %rdx * the eight limbs of m at %rcx from the end %rbp, on
+// the two carry chains (CF for the low halves, OF for the high halves, both
+// clear on entry). The row's top limb, high half of the last product plus
+// both chains' carries, lands in w0's register once w0 is done with: the
+// window moves up one limb. `store` writes the finished low limb w0 to T at
+// `toff` bytes from %rcx in the array ending at %rdi first. The window plus
+// one 8-limb by 1-limb product plus one limb of T stays below 2^576, so the
+// top limb cannot overflow. %rsi is zero; %rax and %rbx are scratch.
+.macro RED8_ROW store, toff, w0, w1, w2, w3, w4, w5, w6, w7
+  mulx 0(%rbp,%rcx,8), %rax, %rbx
+  adcx %rax, \w0
+  adox %rbx, \w1
+.if \store
+  mov \w0, \toff(%rdi,%rcx,8)
+.endif
+  mulx 8(%rbp,%rcx,8), %rax, %rbx
+  adcx %rax, \w1
+  adox %rbx, \w2
+  mulx 16(%rbp,%rcx,8), %rax, %rbx
+  adcx %rax, \w2
+  adox %rbx, \w3
+  mulx 24(%rbp,%rcx,8), %rax, %rbx
+  adcx %rax, \w3
+  adox %rbx, \w4
+  mulx 32(%rbp,%rcx,8), %rax, %rbx
+  adcx %rax, \w4
+  adox %rbx, \w5
+  mulx 40(%rbp,%rcx,8), %rax, %rbx
+  adcx %rax, \w5
+  adox %rbx, \w6
+  mulx 48(%rbp,%rcx,8), %rax, %rbx
+  adcx %rax, \w6
+  adox %rbx, \w7
+  mulx 56(%rbp,%rcx,8), %rax, \w0
+  adcx %rax, \w7
+  adox %rsi, \w0
+  adcx %rsi, \w0
 .endm
 
-// The rest of a two-row pass once the first row has done the first block
-// (multipliers: the first row's at 24(%rsp), the second's in %r14; %r9 = 0,
-// CF and OF clear): the second row from column 1 of the first block, the
-// remaining blocks, and the last two columns. `src` ends the source; h1 is
-// scratch besides %rbx.
-.macro PAIR_PASS_REST name, src, h1
-  mov %r14, %rdx
-  mulx 0(\src,%rcx,8), %rax, %rbx
-  adcx %rax, %r11
-  mulx 8(\src,%rcx,8), %rax, \h1
-  adcx %rax, %r12
-  adox %rbx, %r12
-  mulx 16(\src,%rcx,8), %rax, %r8
-  adcx %rax, %r13
-  adox \h1, %r13
-  adcx %r9, %r8
-  adox %r9, %r8
-  STORE4 0
-  add $4, %rcx
-  jz .L\name\()_tail
-.L\name\()_loop:
-  LOAD4 0
-  mov 24(%rsp), %rdx
-  MULX_ROW4 \src, 0, %rdi, %rdi, %rbx, \h1
-  mov %r14, %rdx
-  MULX_ROW4 \src, -8, %r8, %r8, %rbx, \h1
-  STORE4 0
-  add $4, %rcx
-  jnz .L\name\()_loop
-.L\name\()_tail:
-  PAIR_TAIL \src
+// Row k of a pass's first block: q_k = w0*n0 (kept at 64+8k(%rsp)) makes
+// the window's low limb vanish.
+.macro RED8_FIRST k, w0, w1, w2, w3, w4, w5, w6, w7
+  mov \w0, %rdx
+  imul 16(%rsp), %rdx
+  mov %rdx, 64+8*\k(%rsp)
+  xor %esi, %esi
+  RED8_ROW 0, 0, \w0, \w1, \w2, \w3, \w4, \w5, \w6, \w7
 .endm
 
-// Rows i+1..i+3 of a four-row pass on the block in %r10..%r13 (multipliers
-// at 32..48(%rsp)), and the block back to T.
-.macro REDUCE_ROWS_1_TO_3
-  mov 32(%rsp), %rdx
-  MULX_ROW4 %r15, -8, %r8, %r8, %rbx, %rsi, 80(%rsp)
-  mov 40(%rsp), %rdx
-  MULX_ROW4 %r15, -16, %r9, %r9, %rbx, %rsi, 80(%rsp)
-  mov 48(%rsp), %rdx
-  MULX_ROW4 %r15, -24, %r14, %r14, %rbx, %rsi, 80(%rsp)
-  STORE4 0
+// Row k of a later block: T's own limb under the window's low limb joins the
+// OF chain, and the low limb is final.
+.macro RED8_NEXT k, w0, w1, w2, w3, w4, w5, w6, w7
+  mov 64+8*\k(%rsp), %rdx
+  xor %esi, %esi
+  adox 8*\k(%rdi,%rcx,8), \w0
+  RED8_ROW 1, 8*\k, \w0, \w1, \w2, \w3, \w4, \w5, \w6, \w7
 .endm
 
-// Montgomery reduction of the 2n-limb T at %rbx, four rows per pass: rows
-// i..i+3 add q_(i+k)*m at T_(i+k) while each block of four limbs of T sits
-// in %r10..%r13; row k's carry out of a block is folded into one limb
-// (%rdi, %r8, %r9, %r14). q_(i+k) comes from the first block's column k once
-// the rows before it have passed it. A last block over T_(i+n)..T_(i+n+3)
-// takes the rows' last products (m is copied with zero limbs behind it),
-// row i's carry and the previous pass's carry; its own carry, into the next
-// pass's last block, waits at 56(%rsp). Then the final subtraction of
-// T_n..T_(2n-1) into r. Expects %r9 = n, %r15 = end of m, %r8 = n0,
-// %rbx = T, r at 8(%rsp); uses 16..88(%rsp) (24..48 the multipliers, 80 a
-// zero limb) and n+4 limbs behind T. Clobbers every register but %rsp.
-.macro MULX_REDUCE name
-  mov %r8, 16(%rsp)
-  movq $0, 56(%rsp)
-  movq $0, 80(%rsp)
-  mov %r9, %rax
-  shr $2, %rax
-  mov %rax, 64(%rsp)
-  lea (%rbx,%r9,8), %rbp
-  lea (%rbp,%r9,8), %rsi
-  lea (%rsi,%r9,8), %rsi
+.macro RED8_BLOCK row
+  \row 0, %r8, %r9, %r10, %r11, %r12, %r13, %r14, %r15
+  \row 1, %r9, %r10, %r11, %r12, %r13, %r14, %r15, %r8
+  \row 2, %r10, %r11, %r12, %r13, %r14, %r15, %r8, %r9
+  \row 3, %r11, %r12, %r13, %r14, %r15, %r8, %r9, %r10
+  \row 4, %r12, %r13, %r14, %r15, %r8, %r9, %r10, %r11
+  \row 5, %r13, %r14, %r15, %r8, %r9, %r10, %r11, %r12
+  \row 6, %r14, %r15, %r8, %r9, %r10, %r11, %r12, %r13
+  \row 7, %r15, %r8, %r9, %r10, %r11, %r12, %r13, %r14
+.endm
+
+// Final subtraction for n a multiple of 8, eight limbs a step: writes T - m,
+// or T when T < m, to r. T is n limbs ending at %rbp with the extra top limb
+// %rax (0 or 1), T < 2m; m ends at %r15, r starts at %rdi, %r9 = -n. The
+// choice is one flag, kept through the second loop (LEA and JRCXZ leave the
+// flags alone) and applied to every limb with CMOV. Clobbers %rax, %rcx,
+// %rdx, %r10.
+.macro FINAL_SUB8 name
   mov %r9, %rcx
   neg %rcx
-.L\name\()_copy:
-  .irp off, 0, 8, 16, 24
-  mov \off(%r15,%rcx,8), %rax
-  mov %rax, \off(%rsi,%rcx,8)
+  lea (%rdi,%rcx,8), %r10
+  mov %r9, %rcx
+  clc
+.L\name\()_sub:
+  .irp off, 0, 8, 16, 24, 32, 40, 48, 56
+  mov \off(%rbp,%rcx,8), %rdx
+  sbb \off(%r15,%rcx,8), %rdx
+  mov %rdx, \off(%r10,%rcx,8)
   .endr
-  add $4, %rcx
-  jnz .L\name\()_copy
-  mov %rsi, %r15
-  xor %eax, %eax
-  mov %rax, 0(%r15)
-  mov %rax, 8(%r15)
-  mov %rax, 16(%r15)
-  mov %rax, 24(%r15)
-  neg %r9
-  mov %r9, 72(%rsp)
-.L\name\()_pass:
-  mov 72(%rsp), %rcx
-  LOAD4 0
-  mov %r10, %rdx
-  imul 16(%rsp), %rdx
-  mov %rdx, 24(%rsp)
-  xor %eax, %eax
-  MULX_ROW4 %r15, 0, 80(%rsp), %rdi, %rbx, %rsi, 80(%rsp)
-  // Row i+1 from column 1, row i+2 from column 2, row i+3 from column 3.
-  mov %r11, %rdx
-  imul 16(%rsp), %rdx
-  mov %rdx, 32(%rsp)
-  xor %eax, %eax
-  mulx 0(%r15,%rcx,8), %rax, %rbx
-  adcx %rax, %r11
-  mulx 8(%r15,%rcx,8), %rax, %rsi
-  adcx %rax, %r12
-  adox %rbx, %r12
-  mulx 16(%r15,%rcx,8), %rax, %r8
-  adcx %rax, %r13
-  adox %rsi, %r13
-  adcx 80(%rsp), %r8
-  adox 80(%rsp), %r8
-  mov %r12, %rdx
-  imul 16(%rsp), %rdx
-  mov %rdx, 40(%rsp)
-  xor %eax, %eax
-  mulx 0(%r15,%rcx,8), %rax, %rbx
-  adcx %rax, %r12
-  mulx 8(%r15,%rcx,8), %rax, %r9
-  adcx %rax, %r13
-  adox %rbx, %r13
-  adcx 80(%rsp), %r9
-  adox 80(%rsp), %r9
-  mov %r13, %rdx
-  imul 16(%rsp), %rdx
-  mov %rdx, 48(%rsp)
-  xor %eax, %eax
-  mulx 0(%r15,%rcx,8), %rax, %r14
-  adcx %rax, %r13
-  adcx 80(%rsp), %r14
-  STORE4 0
-  add $4, %rcx
-  jz .L\name\()_last
-.L\name\()_loop:
-  LOAD4 0
-  mov 24(%rsp), %rdx
-  MULX_ROW4 %r15, 0, %rdi, %rdi, %rbx, %rsi, 80(%rsp)
-  REDUCE_ROWS_1_TO_3
-  add $4, %rcx
-  jnz .L\name\()_loop
-.L\name\()_last:
-  LOAD4 0
-  xor %esi, %esi
-  add 56(%rsp), %r10
-  adc $0, %r11
-  adc $0, %r12
-  adc $0, %r13
-  adc $0, %rsi
-  add %rdi, %r10
-  adc $0, %r11
-  adc $0, %r12
-  adc $0, %r13
-  adc $0, %rsi
-  mov %rsi, 56(%rsp)
-  xor %eax, %eax
-  REDUCE_ROWS_1_TO_3
-  mov 56(%rsp), %rax
-  add %r8, %rax
-  add %r9, %rax
-  add %r14, %rax
-  mov %rax, 56(%rsp)
-  lea 32(%rbp), %rbp
-  decq 64(%rsp)
-  jnz .L\name\()_pass
-  mov 72(%rsp), %r9
-  mov 8(%rsp), %rdi
-  mov 56(%rsp), %rax
-  FINAL_SUB
+  lea 8(%rcx), %rcx
+  jrcxz .L\name\()_sub_done
+  jmp .L\name\()_sub
+.L\name\()_sub_done:
+  // top - borrow: CF set exactly when T < m (keep T).
+  sbb $0, %rax
+  mov %r9, %rcx
+.L\name\()_select:
+  .irp off, 0, 8, 16, 24, 32, 40, 48, 56
+  mov \off(%r10,%rcx,8), %rdx
+  cmovc \off(%rbp,%rcx,8), %rdx
+  mov %rdx, \off(%r10,%rcx,8)
+  .endr
+  lea 8(%rcx), %rcx
+  jrcxz .L\name\()_select_done
+  jmp .L\name\()_select
+.L\name\()_select_done:
 .endm
+
+// Montgomery reduction of the 2n-limb T at %rbx, eight rows per pass, with
+// an eight-limb window of T in %r8..%r15 that moves up one limb per row.
+// Pass i (i = 0, 8, ..., n-8) loads T_i..T_(i+7), computes q_i..q_(i+7) in
+// its first block and keeps them on the stack; each later block runs the
+// eight rows over the next eight limbs of m, taking in T's limbs under the
+// window and writing back the finished ones. After the last block the
+// window (the rows' top limbs) is added to T_(i+n)..T_(i+n+7) with the
+// previous pass's carry, whose own carry (into T_(i+n+8)) waits at 24(%rsp).
+// Then the final subtraction of T_n..T_(2n-1) into r. Expects %r9 = n,
+// %r15 = end of m, %r8 = n0, %rbx = T, r at 8(%rsp); uses 16..127(%rsp).
+// Clobbers every register but %rsp.
+.macro MULX_REDUCE name
+  mov %r8, 16(%rsp)
+  movq $0, 24(%rsp)
+  mov %r9, %rax
+  shr $3, %rax
+  mov %rax, 32(%rsp)
+  lea (%rbx,%r9,8), %rdi
+  mov %r15, %rbp
+  neg %r9
+  mov %r9, 48(%rsp)
+.L\name\()_pass:
+  mov 48(%rsp), %rcx
+  mov 0(%rdi,%rcx,8), %r8
+  mov 8(%rdi,%rcx,8), %r9
+  mov 16(%rdi,%rcx,8), %r10
+  mov 24(%rdi,%rcx,8), %r11
+  mov 32(%rdi,%rcx,8), %r12
+  mov 40(%rdi,%rcx,8), %r13
+  mov 48(%rdi,%rcx,8), %r14
+  mov 56(%rdi,%rcx,8), %r15
+  RED8_BLOCK RED8_FIRST
+  add $8, %rcx
+  jz .L\name\()_last
+.L\name\()_block:
+  RED8_BLOCK RED8_NEXT
+  add $8, %rcx
+  jnz .L\name\()_block
+.L\name\()_last:
+  mov 24(%rsp), %rax
+  neg %rax
+  adc 0(%rdi), %r8
+  adc 8(%rdi), %r9
+  adc 16(%rdi), %r10
+  adc 24(%rdi), %r11
+  adc 32(%rdi), %r12
+  adc 40(%rdi), %r13
+  adc 48(%rdi), %r14
+  adc 56(%rdi), %r15
+  sbb %rax, %rax
+  neg %rax
+  mov %rax, 24(%rsp)
+  mov %r8, 0(%rdi)
+  mov %r9, 8(%rdi)
+  mov %r10, 16(%rdi)
+  mov %r11, 24(%rdi)
+  mov %r12, 32(%rdi)
+  mov %r13, 40(%rdi)
+  mov %r14, 48(%rdi)
+  mov %r15, 56(%rdi)
+  lea 64(%rdi), %rdi
+  decq 32(%rsp)
+  jnz .L\name\()_pass
+  mov %rbp, %r15
+  mov %rdi, %rbp
+  mov 48(%rsp), %r9
+  mov 8(%rsp), %rdi
+  mov 24(%rsp), %rax
+  FINAL_SUB8 \name\()_fs
+.endm
+
+// Products of a triangle row: a_t * %rdx for t = 8p+first..8p+7 (the
+// first displacement is `toff` bytes from %rcx, the source ending at %rbp)
+// into the window registers from wt on; the last product's high half and
+// both carries become the new top limb in the last register named.
+.macro SQR8_TRI_STEPS toff, wt, wt1, rest:vararg
+.ifb \rest
+  mulx \toff(%rbp,%rcx,8), %rax, \wt1
+  adcx %rax, \wt
+  adox %rsi, \wt1
+  adcx %rsi, \wt1
+.else
+  mulx \toff(%rbp,%rcx,8), %rax, %rbx
+  adcx %rax, \wt
+  adox %rbx, \wt1
+  SQR8_TRI_STEPS \toff+8, \wt1, \rest
+.endif
+.endm
+
+// Row k of a squaring pass's first block (the triangle): multiplier
+// a_(8p+k), also kept at 64+8k(%rsp) for the later blocks, times
+// a_(8p+k+1)..a_(8p+7). The window's low limb is no product's and final.
+.macro SQR8_TRI k, w0, w1, w2, w3, w4, w5, w6, w7
+  mov 8*\k(%rbp,%rcx,8), %rdx
+  mov %rdx, 64+8*\k(%rsp)
+  xor %esi, %esi
+  mov \w0, 8*\k(%rdi,%rcx,8)
+.if \k == 0
+  SQR8_TRI_STEPS 8, \w1, \w2, \w3, \w4, \w5, \w6, \w7, \w0
+.elseif \k == 1
+  SQR8_TRI_STEPS 16, \w2, \w3, \w4, \w5, \w6, \w7, \w0
+.elseif \k == 2
+  SQR8_TRI_STEPS 24, \w3, \w4, \w5, \w6, \w7, \w0
+.elseif \k == 3
+  SQR8_TRI_STEPS 32, \w4, \w5, \w6, \w7, \w0
+.elseif \k == 4
+  SQR8_TRI_STEPS 40, \w5, \w6, \w7, \w0
+.elseif \k == 5
+  SQR8_TRI_STEPS 48, \w6, \w7, \w0
+.elseif \k == 6
+  SQR8_TRI_STEPS 56, \w7, \w0
+.else
+  mov $0, \w0
+.endif
+.endm
+
+// T_0..T_(n-1) = 0 for n a multiple of 8: the first pass of a product
+// reads them. Expects %rbx = T, %r9 = n; clobbers %rax, %rcx, %rdi.
+.macro ZERO_T_LOW8 name
+  xor %eax, %eax
+  mov %r9, %rcx
+  neg %rcx
+  lea (%rbx,%r9,8), %rdi
+.L\name\()_zero:
+  .irp off, 0, 8, 16, 24, 32, 40, 48, 56
+  mov %rax, \off(%rdi,%rcx,8)
+  .endr
+  add $8, %rcx
+  jnz .L\name\()_zero
+.endm
+
+// The passes of a product on the eight-limb window, p = 0..n/8-1. T's base
+// %rdi stands at T_(8p+n), so that block j of the source (ending at %rbp)
+// and the limbs of T under the window both lie at %rcx = -n+8j. A pass:
+// `prologue`; the window loaded from T at the first block's index, taken
+// from 48(%rsp) (block p for the squaring, block 0 for the multiplication);
+// the first block's rows `first`, which leave the multipliers at
+// 64..127(%rsp); the later blocks' rows; the window stored to
+// T_(8p+n)..T_(8p+n+7). `next` moves to the next pass and leaves ZF set
+// after the last. Expects %rdi = &T_n.
+.macro WINDOW_PRODUCT name, first, prologue, next
+.L\name\()_pass:
+  \prologue
+  mov 48(%rsp), %rcx
+  mov 0(%rdi,%rcx,8), %r8
+  mov 8(%rdi,%rcx,8), %r9
+  mov 16(%rdi,%rcx,8), %r10
+  mov 24(%rdi,%rcx,8), %r11
+  mov 32(%rdi,%rcx,8), %r12
+  mov 40(%rdi,%rcx,8), %r13
+  mov 48(%rdi,%rcx,8), %r14
+  mov 56(%rdi,%rcx,8), %r15
+  RED8_BLOCK \first
+  add $8, %rcx
+  jz .L\name\()_pass_end
+.L\name\()_block:
+  RED8_BLOCK RED8_NEXT
+  add $8, %rcx
+  jnz .L\name\()_block
+.L\name\()_pass_end:
+  mov %r8, 0(%rdi)
+  mov %r9, 8(%rdi)
+  mov %r10, 16(%rdi)
+  mov %r11, 24(%rdi)
+  mov %r12, 32(%rdi)
+  mov %r13, 40(%rdi)
+  mov %r14, 48(%rdi)
+  mov %r15, 56(%rdi)
+  lea 64(%rdi), %rdi
+  \next
+  jnz .L\name\()_pass
+.endm
+
+// The squaring's passes: no prologue; the first block, at -n+8p in
+// 48(%rsp), moves up one block a pass.
+.macro WINDOW_NO_PROLOGUE
+.endm
+.macro SQR8_NEXT_PASS
+  addq $8, 48(%rsp)
+.endm
+
+// Row k of a multiplication pass's first block: multiplier b_(8p+k) (copied
+// to 64+8k(%rsp) by the prologue) times a_0..a_7 on the loaded window; the
+// low limb is final.
+.macro MUL8_FIRST k, w0, w1, w2, w3, w4, w5, w6, w7
+  mov 64+8*\k(%rsp), %rdx
+  xor %esi, %esi
+  RED8_ROW 1, 8*\k, \w0, \w1, \w2, \w3, \w4, \w5, \w6, \w7
+.endm
+
+// Copies the pass's eight limbs of b (from 32(%rsp), then advanced) to the
+// multiplier slots.
+.macro MUL8_PROLOGUE
+  mov 32(%rsp), %rax
+  .irp k, 0, 1, 2, 3, 4, 5, 6, 7
+  mov 8*\k(%rax), %rdx
+  mov %rdx, 64+8*\k(%rsp)
+  .endr
+  lea 64(%rax), %rax
+  mov %rax, 32(%rsp)
+.endm
+
+// The multiplication's passes all start at block 0 (-n in 48(%rsp)); 24 counts them.
+.macro MUL8_NEXT_PASS
+  decq 24(%rsp)
+.endm
+
+// void tev_bn_mulx8x_mont(Limb* r, const Limb* a, const Limb* b,
+//                         const Limb* m, Limb n0, size_t n)
+// r = a*b*R^-1 mod m for n a multiple of 8: the full product a*b on the
+// eight-limb window (passes over eight limbs of b, blocks over a), then the
+// reduction. Frame as for the squaring, with 24 the passes left and 32 the
+// next limbs of b.
+TEV_FUNCTION(tev_bn_mulx8x_mont)
+  // The squaring's frame (DOUBLE_FRAME_ENTER) with b kept at 32.
+  lea (%r9,%r9,2), %r10
+  lea 256(,%r10,8), %r10
+  FRAME_ENTER %r10
+  mov %rdi, 8(%rsp)
+  mov %r8, 16(%rsp)
+  mov %rdx, 32(%rsp)
+  lea (%rcx,%r9,8), %r15
+  lea 128(%rsp), %rbx
+  mov %r15, 40(%rsp)
+  mov %r9, 56(%rsp)
+  lea (%rsi,%r9,8), %rbp
+  ZERO_T_LOW8 mulx8x
+  lea (%rbx,%r9,8), %rdi
+  mov %r9, %rcx
+  neg %rcx
+  mov %rcx, 48(%rsp)
+  mov %r9, %rax
+  shr $3, %rax
+  mov %rax, 24(%rsp)
+  WINDOW_PRODUCT mulx8x, MUL8_FIRST, MUL8_PROLOGUE, MUL8_NEXT_PASS
+  mov 56(%rsp), %r9
+  mov 40(%rsp), %r15
+  mov 16(%rsp), %r8
+  lea 128(%rsp), %rbx
+  MULX_REDUCE mulx8x_red
+  FRAME_LEAVE
+  ret
+TEV_FUNCTION_END(tev_bn_mulx8x_mont)
 
 // void tev_bn_sqrx8x_mont(Limb* r, const Limb* a, const Limb* m, Limb n0,
 //                         size_t n)
 // r = a*a*R^-1 mod m: the products a_i*a_j (i < j) once, doubled, plus the
-// squares a_i^2, then the reduction. The products come in two steps. First,
-// within each block of four limbs a_4I..a_4I+3, the six products are summed
-// in registers and written to T_8I..T_8I+7 (which they fill exactly, so T
-// needs no zeroing). Then, for each block I but the last, two passes of two
-// rows each: rows 4I, 4I+1 and rows 4I+2, 4I+3 times a_4I+4..a_n-1, in the
-// two-row form of the reduction. The carry out of a pass's last column waits
-// at 32(%rsp) for the next pass, whose last columns lie two further up; the
-// last one ripples into T_2n-4..T_2n-1.
-// Frame: 16 n0, 24 the first row's multiplier, 32 carry between passes,
-// 64 the first row of the pass, 72 T, 80 end of m, 88 n.
+// squares a_i^2, then the reduction. The products run in passes of eight
+// rows, p = 0..n/8-1, on the eight-limb window of the reduction: the pass's
+// first block is the triangle a_(8p+k)*a_(8p+t), k < t < 8, on the window
+// loaded from T_16p..T_(16p+7); each later block j adds the eight rows
+// a_(8p+k)*a_(8j..8j+7) the way the reduction's later blocks do; the window
+// is then T_(8p+n)..T_(8p+n+7), which no earlier pass reached. Only
+// T_0..T_(n-1) need zeroing: every other limb a pass reads an earlier one
+// wrote. Frame: 16 n0, 40 end of m, 48 -n+8p, 56 n, 64..127 the pass's
+// multipliers.
 TEV_FUNCTION(tev_bn_sqrx8x_mont)
   DOUBLE_FRAME_ENTER
-  lea (%rsi,%r9,8), %rsi
   mov %r8, 16(%rsp)
-  mov %rbx, 72(%rsp)
-  mov %r15, 80(%rsp)
-  mov %r9, 88(%rsp)
-
-  // The products within each block of four limbs.
-  mov %rsi, %r15
-  lea (,%r9,8), %rax
-  sub %rax, %r15
-  mov %rbx, %rbp
-.Lsqrx_block:
-  mov 0(%r15), %rdx
-  mulx 8(%r15), %r10, %r11
-  mulx 16(%r15), %rax, %r12
-  mulx 24(%r15), %r14, %r13
-  add %rax, %r11
-  adc %r14, %r12
-  adc $0, %r13
-  mov 8(%r15), %rdx
-  mulx 16(%r15), %rax, %r14
-  mulx 24(%r15), %rcx, %rdi
-  add %rcx, %r14
-  adc $0, %rdi
-  mov 16(%r15), %rdx
-  mulx 24(%r15), %rcx, %r8
-  add %rax, %r12
-  adc %r14, %r13
-  adc %rcx, %rdi
-  adc $0, %r8
-  movq $0, 0(%rbp)
-  mov %r10, 8(%rbp)
-  mov %r11, 16(%rbp)
-  mov %r12, 24(%rbp)
-  mov %r13, 32(%rbp)
-  mov %rdi, 40(%rbp)
-  mov %r8, 48(%rbp)
-  movq $0, 56(%rbp)
-  lea 32(%r15), %r15
-  lea 64(%rbp), %rbp
-  cmp %rsi, %r15
-  jne .Lsqrx_block
-
-  // The passes: rows b, b+1 for b = 0, 2, ..., n-6.
-  movq $0, 32(%rsp)
-  movq $0, 64(%rsp)
-.Lsqrx_pass:
-  mov 64(%rsp), %rax
-  mov 88(%rsp), %r9
-  // First column: a_S with S = (b rounded down to 4) + 4; %rcx = S - n.
-  mov %rax, %rcx
-  and $-4, %rcx
-  lea 4(%rcx), %rcx
-  sub %r9, %rcx
-  // Window end: T + 8(b + n); multipliers a_b and a_b+1.
-  lea (%rax,%r9), %rbp
-  shl $3, %rbp
-  add 72(%rsp), %rbp
-  sub %r9, %rax
-  mov (%rsi,%rax,8), %rdx
-  mov %rdx, 24(%rsp)
-  mov 8(%rsi,%rax,8), %r14
-  LOAD4 0
-  xor %r9d, %r9d
-  MULX_ROW4 %rsi, 0, %r9, %rdi, %rbx, %r15
-  // Row b+1 starts at column 1 of the first block (its product with
-  // a_S-1 lies within a block, done above).
-  PAIR_PASS_REST sqrx_pass, %rsi, %r15
-  addq $2, 64(%rsp)
-  mov 88(%rsp), %rax
-  sub $4, %rax
-  cmp %rax, 64(%rsp)
-  jne .Lsqrx_pass
-  // The last pass's carry into T_2n-4..T_2n-1.
-  mov 72(%rsp), %rbx
-  mov 88(%rsp), %r9
-  lea (%rbx,%r9,8), %rax
-  lea (%rax,%r9,8), %rax
-  mov 32(%rsp), %rdx
-  add %rdx, -32(%rax)
-  adcq $0, -24(%rax)
-  adcq $0, -16(%rax)
-  adcq $0, -8(%rax)
-  mov 80(%rsp), %r15
+  mov %r15, 40(%rsp)
+  mov %r9, 56(%rsp)
+  lea (%rsi,%r9,8), %rbp
+  ZERO_T_LOW8 sqrx
+  lea (%rbx,%r9,8), %rdi
+  mov %r9, %rcx
+  neg %rcx
+  mov %rcx, 48(%rsp)
+  WINDOW_PRODUCT sqrx, SQR8_TRI, WINDOW_NO_PROLOGUE, SQR8_NEXT_PASS
+  mov %rbp, %rsi
+  mov 56(%rsp), %r9
+  mov 40(%rsp), %r15
   mov 16(%rsp), %r8
+  lea 128(%rsp), %rbx
 
   // T = 2T + sum a_i^2 * 2^(128 i): the doubling rides on CF, the squares
   // on OF.

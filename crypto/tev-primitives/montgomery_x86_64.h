@@ -16,6 +16,10 @@ void tev_bn_mul4x_mont(std::uint64_t* r, const std::uint64_t* a, const std::uint
 // The same with MULX and the two carry chains of ADCX/ADOX.
 void tev_bn_mulx4x_mont(std::uint64_t* r, const std::uint64_t* a, const std::uint64_t* b,
                         const std::uint64_t* m, std::uint64_t n0, std::size_t n);
+// The MULX form for n a multiple of 8: the whole product on an eight-limb
+// register window, then the reduction.
+void tev_bn_mulx8x_mont(std::uint64_t* r, const std::uint64_t* a, const std::uint64_t* b,
+                        const std::uint64_t* m, std::uint64_t n0, std::size_t n);
 // r = a*a*R^-1 mod m: each cross product once, doubled, then the reduction.
 void tev_bn_sqr8x_mont(std::uint64_t* r, const std::uint64_t* a, const std::uint64_t* m,
                        std::uint64_t n0, std::size_t n);

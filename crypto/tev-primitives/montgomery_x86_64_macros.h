@@ -68,7 +68,7 @@
 .endm
 
 // Frame of the double-width kernels f(r, a, m, n0, n): 0 old %rsp, 8 r,
-// 16..120 free, 128.. T[0..2n-1], then n+4 limbs for the reduction. Leaves %r9 = n, %r8 = n0, %r15 = end of m, %rbx = T.
+// 16..120 free, 128.. T[0..2n-1], then n+4 spare limbs. Leaves %r9 = n, %r8 = n0, %r15 = end of m, %rbx = T.
 .macro DOUBLE_FRAME_ENTER
   mov %rcx, %r11
   lea (%r8,%r8,2), %r10
