@@ -27,9 +27,14 @@ CallFailure refused(const char* fault) { return CallFailure::unexpected(std::str
 
 // Arguments and results may carry secrets (item fields, generated passwords,
 // resolved secrets): a buffer is wiped before its memory goes back.
+void wipe_and_free(void* data, std::size_t capacity) noexcept {
+  if (data == nullptr) return;
+  tev::internal::secure_wipe(data, capacity);
+  tev::internal::notify_wiped(data, capacity);
+  std::free(data);
+}
 void wipe_and_free(const TevBuffer& buffer) noexcept {
-  tev::internal::secure_wipe(buffer.data, static_cast<std::size_t>(buffer.capacity));
-  std::free(buffer.data);
+  wipe_and_free(buffer.data, static_cast<std::size_t>(buffer.capacity));
 }
 
 }  // namespace
@@ -116,29 +121,45 @@ TevBuffer buffer_reserve(TevBuffer buffer, std::int32_t additional, TevCallStatu
     write_success(status);
     return buffer;
   }
-  void* grown = std::realloc(buffer.data, wanted);
-  if (grown == nullptr) {
+  // Not realloc: a block it moves would go back unwiped.
+  TevBuffer grown;
+  if (!allocate(wanted, grown)) {
     write_failure(status, CallFailure::unexpected(kOutOfMemory));
     return buffer;
   }
-  buffer.data = static_cast<std::uint8_t*>(grown);
-  buffer.capacity = static_cast<std::int32_t>(wanted);
+  if (buffer.capacity > 0) std::memcpy(grown.data, buffer.data, static_cast<std::size_t>(buffer.capacity));
+  wipe_and_free(buffer);
+  grown.len = buffer.len;
   write_success(status);
-  return buffer;
+  return grown;
 }
 
-TevBuffer result_buffer(CallResult<std::string> result, TevCallStatus* status) noexcept {
+TevBuffer result_buffer(CallResult<tev::SecretString> result, TevCallStatus* status) noexcept {
   if (!result.has_value()) {
     write_failure(status, result.error());
     return empty_buffer();
   }
-  CallResult<TevBuffer> made = make_buffer(result.value());
-  if (!made.has_value()) {
-    write_failure(status, made.error());
+  // The text leaves wiped on every path: handed over, or wiped when `result` goes.
+  tev::SecretString& text = result.value();
+  if (text.empty()) {
+    write_success(status);
     return empty_buffer();
   }
+  if (text.capacity() > kMaxBufferBytes) {
+    // Its block cannot be described by a buffer: copied once, at its size.
+    CallResult<TevBuffer> made = make_buffer(text.view());
+    if (!made.has_value()) {
+      write_failure(status, made.error());
+      return empty_buffer();
+    }
+    write_success(status);
+    return made.value();
+  }
+  // The text's own block (from std::malloc) becomes the host's buffer.
+  const tev::SecretString::Block block = text.release_block();
   write_success(status);
-  return made.value();
+  return TevBuffer{static_cast<std::int32_t>(block.capacity), static_cast<std::int32_t>(block.size),
+                   reinterpret_cast<std::uint8_t*>(block.data)};
 }
 
 }  // namespace tev_ffi_core

@@ -12,6 +12,7 @@
 
 #include "ffi/tev-ffi-core/call_status.h"
 #include "ffi/tev-ffi-core/tev_ffi.h"
+#include "foundation/tev-base/secret.h"
 
 namespace tev_ffi_core {
 
@@ -53,9 +54,10 @@ TevBuffer buffer_from_bytes(TevByteView bytes, TevCallStatus* status) noexcept;
 void buffer_free(TevBuffer buffer, TevCallStatus* status) noexcept;
 TevBuffer buffer_reserve(TevBuffer buffer, std::int32_t additional, TevCallStatus* status) noexcept;
 
-// Hands a text result to the host: the buffer, or status 2 when it does not
-// fit one.
-TevBuffer result_buffer(CallResult<std::string> result, TevCallStatus* status) noexcept;
+// Hands a text result to the host: the text's own block becomes the buffer
+// (no copy), or status 2 when it does not fit one. Whatever happens, no
+// unwiped copy of the text is left behind.
+TevBuffer result_buffer(CallResult<tev::SecretString> result, TevCallStatus* status) noexcept;
 
 }  // namespace tev_ffi_core
 

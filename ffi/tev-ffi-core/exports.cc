@@ -30,7 +30,7 @@ void log_call(const char* name) noexcept {
 
 CallFailure unreadable(const tev_json::Error& error) { return CallFailure::error(error.display()); }
 
-tev_async::Task<CallResult<std::string>> init_client_task(CallResult<OwnedArgument> argument) {
+tev_async::Task<CallResult<tev::SecretString>> init_client_task(CallResult<OwnedArgument> argument) {
   if (!argument.has_value()) co_return tev::Err(std::move(argument).error());
   // Shape and syntax failures end here: no core is made and no id is taken.
   tev::Result<ClientConfig, tev_json::Error> config = ClientConfig::deserialize(argument.value().text());
@@ -39,10 +39,10 @@ tev_async::Task<CallResult<std::string>> init_client_task(CallResult<OwnedArgume
   if (!core.has_value()) co_return tev::Err(CallFailure::unexpected(std::move(core).error()));
   tev::Result<std::string, tev_sdk_core::Error> id = co_await core.value()->init_client(std::move(config).value());
   if (!id.has_value()) co_return tev::Err(from_sdk_error(id.error()));
-  co_return std::move(id).value();
+  co_return tev::SecretString(id.value());
 }
 
-tev_async::Task<CallResult<std::string>> invoke_task(CallResult<OwnedArgument> argument) {
+tev_async::Task<CallResult<tev::SecretString>> invoke_task(CallResult<OwnedArgument> argument) {
   if (!argument.has_value()) co_return tev::Err(std::move(argument).error());
   tev::Result<Invocation, tev_json::Error> invocation = read_invoke_parameters(argument.value().text());
   if (!invocation.has_value()) co_return tev::Err(unreadable(invocation.error()));
@@ -69,7 +69,7 @@ CallResult<std::monostate> release_client(CallResult<OwnedArgument> argument) {
 template <class MakeTask>
 std::uint64_t start_call(MakeTask make_task, TevBuffer argument) noexcept {
   try {
-    return start_future<std::string>(make_task(OwnedArgument::take(argument)));
+    return start_future<tev::SecretString>(make_task(OwnedArgument::take(argument)));
   } catch (...) {
     return 0;
   }
@@ -78,7 +78,7 @@ std::uint64_t start_call(MakeTask make_task, TevBuffer argument) noexcept {
 template <class V, class C>
 C complete_as(std::uint64_t handle, TevCallStatus* status) noexcept {
   CallResult<V> result = complete_future<V>(handle);
-  if constexpr (std::is_same_v<V, std::string>) {
+  if constexpr (std::is_same_v<V, tev::SecretString>) {
     return result_buffer(std::move(result), status);
   } else {
     if (!result.has_value()) {
@@ -181,7 +181,7 @@ TEV_FFI_FUTURE_CALLS(i64, int64_t, std::int64_t, I64)
 TEV_FFI_FUTURE_CALLS(f32, float, float, F32)
 TEV_FFI_FUTURE_CALLS(f64, double, double, F64)
 TEV_FFI_FUTURE_CALLS(pointer, void*, void*, Pointer)
-TEV_FFI_FUTURE_CALLS(buffer, TevBuffer, std::string, Buffer)
+TEV_FFI_FUTURE_CALLS(buffer, TevBuffer, tev::SecretString, Buffer)
 TEV_FFI_FUTURE_CALLS(void, void, std::monostate, Void)
 
 #undef TEV_FFI_FUTURE_CALLS

@@ -198,6 +198,12 @@ FutureRegistry& registry() {
 
 }  // namespace
 
+tev_async::Task<CallResult<tev::SecretString>> as_secret_text(tev_async::Task<CallResult<std::string>> task) {
+  CallResult<std::string> result = co_await std::move(task);
+  if (!result.has_value()) co_return tev::Err(std::move(result).error());
+  co_return tev::SecretString(result.value());
+}
+
 std::uint64_t register_future(std::shared_ptr<FutureBase> future) { return registry().insert(std::move(future)); }
 std::shared_ptr<FutureBase> find_future(std::uint64_t handle, FutureType type) {
   return registry().find(handle, type);

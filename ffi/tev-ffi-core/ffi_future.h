@@ -22,14 +22,15 @@
 #include "ffi/tev-ffi-core/call_status.h"
 #include "ffi/tev-ffi-core/tev_ffi.h"
 #include "foundation/tev-async/task.h"
+#include "foundation/tev-base/secret.h"
 
 namespace tev_ffi_core {
 
 // The result families of the exported future calls.
 enum class FutureType : std::uint8_t { U8, I8, U16, I16, U32, I32, U64, I64, F32, F64, Pointer, Buffer, Void };
 
-// The value a task of each family gives: the C type, a text for Buffer,
-// nothing (std::monostate) for Void.
+// The value a task of each family gives: the C type, a text for Buffer (in
+// wiping memory: results carry secrets), nothing (std::monostate) for Void.
 template <class V>
 constexpr FutureType future_type_of() {
   if constexpr (std::is_same_v<V, std::uint8_t>) return FutureType::U8;
@@ -43,7 +44,7 @@ constexpr FutureType future_type_of() {
   else if constexpr (std::is_same_v<V, float>) return FutureType::F32;
   else if constexpr (std::is_same_v<V, double>) return FutureType::F64;
   else if constexpr (std::is_same_v<V, void*>) return FutureType::Pointer;
-  else if constexpr (std::is_same_v<V, std::string>) return FutureType::Buffer;
+  else if constexpr (std::is_same_v<V, tev::SecretString>) return FutureType::Buffer;
   else {
     static_assert(std::is_same_v<V, std::monostate>, "no future family for this type");
     return FutureType::Void;
@@ -121,10 +122,20 @@ std::shared_ptr<FutureBase> unregister_future(std::uint64_t handle, FutureType t
 
 }  // namespace internal
 
+namespace internal {
+// A task of plain text as one of the Buffer family's wiping text.
+tev_async::Task<CallResult<tev::SecretString>> as_secret_text(tev_async::Task<CallResult<std::string>> task);
+}  // namespace internal
+
 // Makes a future of the family of V around a task; the handle to give the host.
+// A task of plain text (one that carries no secret) joins the Buffer family.
 template <class V>
 std::uint64_t start_future(tev_async::Task<CallResult<V>> task) {
-  return internal::register_future(std::make_shared<internal::Future<V>>(std::move(task)));
+  if constexpr (std::is_same_v<V, std::string>) {
+    return start_future<tev::SecretString>(internal::as_secret_text(std::move(task)));
+  } else {
+    return internal::register_future(std::make_shared<internal::Future<V>>(std::move(task)));
+  }
 }
 
 // The exported future calls, per family.

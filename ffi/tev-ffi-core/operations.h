@@ -12,6 +12,7 @@
 
 #include "foundation/tev-async/task.h"
 #include "foundation/tev-base/result.h"
+#include "foundation/tev-base/secret.h"
 #include "foundation/tev-json/json_value.h"
 #include "sdk/tev-sdk-core/client.h"
 #include "sdk/tev-sdk-core/error.h"
@@ -22,7 +23,8 @@ namespace tev_ffi_core {
 // reference to the core or the store.
 using Client = tev_sdk_core::Client;
 
-using OperationResult = tev::Result<std::string, tev_sdk_core::Error>;
+// The result text stays in wiping memory up to the host's buffer.
+using OperationResult = tev::Result<tev::SecretString, tev_sdk_core::Error>;
 
 struct Operation {
   std::string name;

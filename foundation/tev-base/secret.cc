@@ -2,7 +2,13 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
 
 namespace tev {
 namespace internal {
@@ -24,6 +30,62 @@ void notify_wiped(const void* data, std::size_t size) {
 bool SecretBytes::equals(std::span<const std::uint8_t> other) const {
   if (other.size() != bytes_.size()) return false;
   return other.empty() || CRYPTO_memcmp(other.data(), bytes_.data(), other.size()) == 0;
+}
+
+SecretString::SecretString(SecretString&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+SecretString& SecretString::operator=(SecretString&& other) noexcept {
+  if (this != &other) {
+    clear_and_release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+  }
+  return *this;
+}
+
+void SecretString::resize(std::size_t size) {
+  if (size > capacity_) grow(size);
+  if (size > size_) std::memset(data_ + size_, 0, size - size_);
+  size_ = size;
+}
+
+void SecretString::clear_and_release() noexcept {
+  if (data_ != nullptr) {
+    internal::secure_wipe(data_, capacity_);
+    internal::notify_wiped(data_, capacity_);
+    std::free(data_);
+  }
+  data_ = nullptr;
+  size_ = 0;
+  capacity_ = 0;
+}
+
+SecretString::Block SecretString::release_block() noexcept {
+  const Block block{data_, size_, capacity_};
+  data_ = nullptr;
+  size_ = 0;
+  capacity_ = 0;
+  return block;
+}
+
+void SecretString::grow(std::size_t needed) {
+  if (needed < size_) throw std::bad_alloc();  // the size overflowed
+  reallocate(std::max(needed, capacity_ > SIZE_MAX / 2 ? needed : capacity_ * 2));
+}
+
+void SecretString::reallocate(std::size_t capacity) {
+  auto* grown = static_cast<char*>(std::malloc(capacity));
+  if (grown == nullptr) throw std::bad_alloc();
+  if (size_ != 0) std::memcpy(grown, data_, size_);
+  const std::size_t size = size_;
+  clear_and_release();
+  data_ = grown;
+  size_ = size;
+  capacity_ = capacity;
 }
 
 }  // namespace tev

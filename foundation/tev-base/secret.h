@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -77,30 +79,68 @@ class SecretBytes {
   std::vector<std::uint8_t, WipingAllocator<std::uint8_t>> bytes_;
 };
 
+// Text held on the C heap (std::malloc), so that a finished text can be handed
+// over whole (release_block) to code that wipes it and gives it back with
+// std::free, such as a buffer of the C interface.
 class SecretString {
  public:
+  // A block handed over by release_block(): `size` bytes of text at `data`
+  // in `capacity` bytes from std::malloc (data is null when capacity is 0).
+  // Its new owner wipes the whole capacity before std::free.
+  struct Block {
+    char* data;
+    std::size_t size;
+    std::size_t capacity;
+  };
+
   SecretString() = default;
-  explicit SecretString(std::string_view text) : chars_(text.begin(), text.end()) {}
-  SecretString(SecretString&&) noexcept = default;
-  SecretString& operator=(SecretString&&) noexcept = default;
+  explicit SecretString(std::string_view text) { append(text); }
+  SecretString(SecretString&& other) noexcept;
+  SecretString& operator=(SecretString&& other) noexcept;
   SecretString(const SecretString&) = delete;
   SecretString& operator=(const SecretString&) = delete;
+  ~SecretString() { clear_and_release(); }
 
   SecretString clone() const { return SecretString(view()); }
 
-  std::string_view view() const { return {chars_.data(), chars_.size()}; }
-  const char* data() const { return chars_.data(); }
-  std::size_t size() const { return chars_.size(); }
-  bool empty() const { return chars_.empty(); }
-  void append(std::string_view more) { chars_.insert(chars_.end(), more.begin(), more.end()); }
-  void push_back(char c) { chars_.push_back(c); }
-  void reserve(std::size_t capacity) { chars_.reserve(capacity); }
-  void clear_and_release() { std::vector<char, WipingAllocator<char>>().swap(chars_); }
+  std::string_view view() const { return {data_, size_}; }
+  const char* data() const { return data_; }
+  // For filling the text in place (after resize()).
+  char* data() { return data_; }
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  bool empty() const { return size_ == 0; }
+  void append(std::string_view more) {
+    if (more.size() > capacity_ - size_) grow(size_ + more.size());
+    if (!more.empty()) std::memcpy(data_ + size_, more.data(), more.size());
+    size_ += more.size();
+  }
+  void push_back(char c) {
+    if (size_ == capacity_) grow(size_ + 1);
+    data_[size_++] = c;
+  }
+  void reserve(std::size_t capacity) {
+    if (capacity > capacity_) reallocate(capacity);
+  }
+  // Makes the text `size` bytes long; added bytes are '\0'.
+  void resize(std::size_t size);
+  // Wipes and frees the storage; the text is then empty.
+  void clear_and_release() noexcept;
+  // Gives up the storage to the caller (see Block); the text is then empty.
+  [[nodiscard]] Block release_block() noexcept;
 
   friend bool operator==(const SecretString& a, const SecretString& b) { return a.view() == b.view(); }
+  friend bool operator==(const SecretString& a, std::string_view b) { return a.view() == b; }
 
  private:
-  std::vector<char, WipingAllocator<char>> chars_;
+  // Room for at least `needed` bytes, growing geometrically.
+  void grow(std::size_t needed);
+  // Moves the text into a new block of `capacity` bytes, wiping the old one.
+  void reallocate(std::size_t capacity);
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 }  // namespace tev

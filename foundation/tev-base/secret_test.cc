@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace tev {
@@ -46,6 +49,55 @@ TEST_F(WipeObserverTest, GrowingWipesTheOldBuffer) {
   s.clear_and_release();
   EXPECT_TRUE(s.empty());
   EXPECT_TRUE(wiped_.back());
+}
+
+TEST_F(WipeObserverTest, ReleasedBlockIsTheNewOwnersToWipeAndFree) {
+  SecretString s("secret text");
+  s.reserve(64);
+  const char* at = s.data();
+  const std::size_t wipes = wiped_.size();
+  SecretString::Block block = s.release_block();
+  EXPECT_EQ(block.data, at);
+  EXPECT_EQ(block.size, 11u);
+  EXPECT_EQ(block.capacity, 64u);
+  EXPECT_EQ(std::string_view(block.data, block.size), "secret text");
+  EXPECT_TRUE(s.empty());
+  EXPECT_EQ(s.data(), nullptr);
+  s.clear_and_release();  // the block is no longer its own
+  EXPECT_EQ(wiped_.size(), wipes);
+  // The block is on the C heap (a mismatched free fails under ASan).
+  internal::secure_wipe(block.data, block.capacity);
+  std::free(block.data);
+  // Still usable after the hand-over.
+  s.append("again");
+  EXPECT_EQ(s, "again");
+}
+
+TEST_F(WipeObserverTest, MovingKeepsTheBlockAndWipesWhatIsReplaced) {
+  SecretString a("first secret");
+  SecretString b("second secret");
+  const char* block = a.data();
+  b = std::move(a);
+  EXPECT_EQ(b.data(), block);
+  EXPECT_EQ(b, "first secret");
+  EXPECT_TRUE(a.empty());
+  ASSERT_EQ(wiped_.size(), 1u);  // b's old text
+  EXPECT_TRUE(wiped_[0]);
+  SecretString c(std::move(b));
+  EXPECT_EQ(c.data(), block);
+  EXPECT_EQ(wiped_.size(), 1u);
+}
+
+TEST(SecretString, ResizeKeepsTheTextAndFillsWithZeros) {
+  SecretString s("abc");
+  s.resize(6);
+  EXPECT_EQ(s.view(), std::string_view("abc\0\0\0", 6));
+  std::memcpy(s.data() + 3, "def", 3);
+  s.resize(5);
+  EXPECT_EQ(s, "abcde");
+  EXPECT_NE(s, "abcdef");
+  s.push_back('!');
+  EXPECT_EQ(s, "abcde!");
 }
 
 TEST(SecretBytes, ConstantTimeEquality) {

@@ -1,8 +1,10 @@
 #include "foundation/tev-json/json_string.h"
 
 namespace tev_json {
+namespace {
 
-void append_json_string(std::string& out, std::string_view text) {
+template <class Out>
+void append_quoted(Out& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
   std::size_t run = 0;
@@ -28,5 +30,10 @@ void append_json_string(std::string& out, std::string_view text) {
   out.append(text.substr(run));
   out.push_back('"');
 }
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view text) { append_quoted(out, text); }
+void append_json_string(tev::SecretString& out, std::string_view text) { append_quoted(out, text); }
 
 }  // namespace tev_json

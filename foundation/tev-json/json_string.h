@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/tev-base/secret.h"
+
 namespace tev_json {
 
 // Appends `text` as a quoted JSON string. The caller guarantees valid UTF-8.
 void append_json_string(std::string& out, std::string_view text);
+void append_json_string(tev::SecretString& out, std::string_view text);
 
 }  // namespace tev_json
 

@@ -1,5 +1,6 @@
 #include "foundation/tev-json/json_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -7,8 +8,20 @@
 #include "foundation/tev-json/json_string.h"
 
 namespace tev_json {
+namespace {
 
-void append_float(std::string& out, double d) {
+template <class Out>
+void append_zeros(Out& out, std::size_t count) {
+  static constexpr std::string_view kZeros = "0000000000000000";
+  while (count > 0) {
+    const std::size_t n = std::min(count, kZeros.size());
+    out.append(kZeros.substr(0, n));
+    count -= n;
+  }
+}
+
+template <class Out>
+void append_float_to(Out& out, double d) {
   if (!std::isfinite(d)) {
     out.append("null");
     return;
@@ -42,7 +55,7 @@ void append_float(std::string& out, double d) {
   const std::string_view ds(digits, static_cast<std::size_t>(length));
   if (k >= 0 && kk <= 16) {
     out.append(ds);
-    out.append(static_cast<std::size_t>(k), '0');
+    append_zeros(out, static_cast<std::size_t>(k));
     out.append(".0");
   } else if (kk > 0 && kk <= 16) {
     out.append(ds.substr(0, static_cast<std::size_t>(kk)));
@@ -50,7 +63,7 @@ void append_float(std::string& out, double d) {
     out.append(ds.substr(static_cast<std::size_t>(kk)));
   } else if (kk > -5 && kk <= 0) {
     out.append("0.");
-    out.append(static_cast<std::size_t>(-kk), '0');
+    append_zeros(out, static_cast<std::size_t>(-kk));
     out.append(ds);
   } else {
     out.push_back(ds[0]);
@@ -62,9 +75,14 @@ void append_float(std::string& out, double d) {
     char eb[8];
     auto [ee, eec] = std::to_chars(eb, eb + sizeof eb, kk - 1);
     (void)eec;
-    out.append(eb, ee);
+    out.append(std::string_view(eb, static_cast<std::size_t>(ee - eb)));
   }
 }
+
+}  // namespace
+
+void append_float(std::string& out, double d) { append_float_to(out, d); }
+void append_float(tev::SecretString& out, double d) { append_float_to(out, d); }
 
 std::string format_float(double d) {
   std::string out;
@@ -98,14 +116,14 @@ void Writer::unsigned_integer(std::uint64_t u) {
   char buf[24];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, u);
   (void)ec;
-  out_.append(buf, end);
+  out_.append(std::string_view(buf, static_cast<std::size_t>(end - buf)));
 }
 void Writer::signed_integer(std::int64_t i) {
   separate();
   char buf[24];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, i);
   (void)ec;
-  out_.append(buf, end);
+  out_.append(std::string_view(buf, static_cast<std::size_t>(end - buf)));
 }
 void Writer::floating(double d) {
   separate();
@@ -203,6 +221,11 @@ void Writer::value(const Value& v) {
 }
 
 tev::Result<std::string, Error> Writer::finish() && {
+  if (error_.has_value()) return tev::Err(std::move(*error_));
+  return std::string(out_.view());
+}
+
+tev::Result<tev::SecretString, Error> Writer::finish_secret() && {
   if (error_.has_value()) return tev::Err(std::move(*error_));
   return std::move(out_);
 }

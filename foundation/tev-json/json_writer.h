@@ -12,6 +12,10 @@
 //   }
 //   tev::Result<std::string, tev_json::Error> text = tev_json::to_json_string(site);
 //
+// The text is written into wiping memory (tev::SecretString): a text that may
+// carry secrets is taken as it is with finish_secret() / to_json_secret(), so
+// that no unwiped copy of it is left behind; finish() gives a plain copy.
+//
 // Strings are escaped as by append_json_string (control characters as
 // lower-case \u00xx). A string that is not valid UTF-8 makes the writing fail
 // (finish() returns the error); it never aborts. Floats use the shortest text
@@ -29,6 +33,7 @@
 #include <vector>
 
 #include "foundation/tev-base/result.h"
+#include "foundation/tev-base/secret.h"
 #include "foundation/tev-json/json_error.h"
 #include "foundation/tev-json/json_value.h"
 
@@ -38,6 +43,7 @@ namespace tev_json {
 // whole numbers when 1e-5 <= |d| < 1e16, exponent form ("1e21", "1.5e-7") otherwise.
 std::string format_float(double d);
 void append_float(std::string& out, double d);
+void append_float(tev::SecretString& out, double d);
 
 class Writer {
  public:
@@ -70,11 +76,13 @@ class Writer {
   bool ok() const { return !error_.has_value(); }
   // The text written, or the first failure.
   [[nodiscard]] tev::Result<std::string, Error> finish() &&;
+  // The same, in the wiping memory it was written into (no copy).
+  [[nodiscard]] tev::Result<tev::SecretString, Error> finish_secret() &&;
 
  private:
   void separate();
 
-  std::string out_;
+  tev::SecretString out_;
   std::vector<bool> first_;  // per open container: no member/element yet
   bool after_key_ = false;
   std::optional<Error> error_;
@@ -130,6 +138,14 @@ tev::Result<std::string, Error> to_json_string(const T& v) {
   Writer w;
   write(w, v);
   return std::move(w).finish();
+}
+
+// The same text, for a value that may carry secrets.
+template <class T>
+tev::Result<tev::SecretString, Error> to_json_secret(const T& v) {
+  Writer w;
+  write(w, v);
+  return std::move(w).finish_secret();
 }
 
 }  // namespace tev_json

@@ -253,7 +253,7 @@ TEST(FileOperations, TheDispatcherWritesTheSavedItem) {
   ASSERT_TRUE(out.has_value()) << out.error().to_json();
   auto saved = tev_async::block_on(f.service->get_by_uuid(f.vault, f.files_id, false)).value();
   EXPECT_EQ(out.value(), tev_json::to_json_string(model::item::from_internal(saved, f.vault).value()).value());
-  EXPECT_EQ(out.value().find("cfg.txt"), std::string::npos);
+  EXPECT_EQ(out.value().view().find("cfg.txt"), std::string::npos);
 }
 
 }  // namespace

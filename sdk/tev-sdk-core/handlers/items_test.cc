@@ -43,9 +43,9 @@ struct Fixture {
     const Outcome out = run(operations::ItemsList{std::string(vault.as_str()), std::move(filters)});
     if (!out.has_value()) return out.error().to_json();
     std::string titles;
-    for (std::size_t at = out->find("\"title\":\""); at != std::string::npos; at = out->find("\"title\":\"", at + 1)) {
+    for (std::size_t at = out->view().find("\"title\":\""); at != std::string::npos; at = out->view().find("\"title\":\"", at + 1)) {
       const std::size_t start = at + 9;
-      titles += out->substr(start, out->find('"', start) - start) + ";";
+      titles += std::string(out->view().substr(start, out->view().find('"', start) - start)) + ";";
     }
     return titles;
   }
@@ -97,11 +97,11 @@ TEST(ItemsCreateAll, ARefusedItemCarriesItsReasonAndTheOthersAreCreated) {
   }
   const Outcome out = f.run(operations::ItemsCreateAll{std::string(f.vault.as_str()), params});
   ASSERT_TRUE(out.has_value()) << out.error().to_json();
-  EXPECT_NE(out->find(R"({"content":null,"error":{"type":"itemStatusTooBig"}})"), std::string::npos) << *out;
-  EXPECT_NE(out->find(R"("title":"first")"), std::string::npos);
-  EXPECT_NE(out->find(R"("title":"third")"), std::string::npos);
-  EXPECT_LT(out->find(R"("title":"first")"), out->find("itemStatusTooBig"));
-  EXPECT_LT(out->find("itemStatusTooBig"), out->find(R"("title":"third")"));
+  EXPECT_NE(out->view().find(R"({"content":null,"error":{"type":"itemStatusTooBig"}})"), std::string::npos) << out->view();
+  EXPECT_NE(out->view().find(R"("title":"first")"), std::string::npos);
+  EXPECT_NE(out->view().find(R"("title":"third")"), std::string::npos);
+  EXPECT_LT(out->view().find(R"("title":"first")"), out->view().find("itemStatusTooBig"));
+  EXPECT_LT(out->view().find("itemStatusTooBig"), out->view().find(R"("title":"third")"));
   EXPECT_EQ(f.service->create_all_calls(), std::vector<std::size_t>{3});
 }
 

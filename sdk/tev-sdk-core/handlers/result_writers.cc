@@ -54,9 +54,9 @@ const char* serialization_failure_text_at(std::size_t operation_index) {
 
 ResultText write_json_string(std::string_view value, const char* failure_text) {
   if (!tev::is_valid_utf8(value)) return tev::Err(Error::internal(failure_text));
-  std::string out;
-  // Quotes, and room for a few escapes, so that the text is built without
-  // moving it: the value may be a secret.
+  tev::SecretString out;
+  // Quotes, and room for a few escapes, so that the text is mostly built
+  // without moving it (a move wipes the old block).
   out.reserve(value.size() + value.size() / 8 + 8);
   tev_json::append_json_string(out, value);
   return out;
@@ -88,14 +88,15 @@ constexpr ByteTexts kByteTexts = make_byte_texts();
 
 }  // namespace
 
-std::string write_byte_array(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return "[]";
+tev::SecretString write_byte_array(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return tev::SecretString("[]");
   // The exact length first, so the text is made once at its final size
   // (brackets, numbers and commas; the last comma becomes "]").
   std::size_t length = 1;
   for (const std::uint8_t b : bytes) length += kByteTexts.length[b];
   // Room for the last four-byte copy, cut off below.
-  std::string out(length + 3, '\0');
+  tev::SecretString out;
+  out.resize(length + 3);
   char* at = out.data();
   *at++ = '[';
   for (const std::uint8_t b : bytes) {

@@ -3,7 +3,9 @@
 //
 //   co_return write_record(response, serialization_failure_text<operations::ItemsGet>());
 //
-// Every writer builds the whole text in memory in one pass. A writer that
+// Every writer builds the whole text in wiping memory in one pass (results carry
+// secrets: resolved values, item fields, file contents), and the text stays
+// there up to the buffer the host is given. A writer that
 // fails (a text that is not UTF-8) gives Internal with the operation's text;
 // the writer's own message is never shown.
 #ifndef TEV_SDK_TEV_SDK_CORE_HANDLERS_RESULT_WRITERS_H_
@@ -17,6 +19,7 @@
 #include <variant>
 
 #include "foundation/tev-base/result.h"
+#include "foundation/tev-base/secret.h"
 #include "foundation/tev-json/json_writer.h"
 #include "sdk/tev-sdk-core/error.h"
 #include "sdk/tev-sdk-core/invocation/invocation.h"
@@ -24,7 +27,7 @@
 namespace tev_sdk_core::handlers {
 
 // The text of a finished operation, or its error.
-using ResultText = tev::Result<std::string, Error>;
+using ResultText = tev::Result<tev::SecretString, Error>;
 
 namespace internal {
 // Indexed like AuthenticatedInvocation::Operation; null for the operations
@@ -55,7 +58,7 @@ inline const char* serialization_failure_text(std::size_t operation_index) {
 // A record (or a vector of records: a JSON array) as compact JSON.
 template <class T>
 ResultText write_record(const T& record, const char* failure_text) {
-  auto text = tev_json::to_json_string(record);
+  auto text = tev_json::to_json_secret(record);
   if (!text.has_value()) return tev::Err(Error::internal(failure_text));
   return std::move(text).value();
 }
@@ -66,10 +69,10 @@ ResultText write_record(const T& record, const char* failure_text) {
 ResultText write_json_string(std::string_view value, const char* failure_text);
 
 // Bytes as a JSON array of decimal numbers: [0,127,255].
-std::string write_byte_array(std::span<const std::uint8_t> bytes);
+tev::SecretString write_byte_array(std::span<const std::uint8_t> bytes);
 
 // The result of an operation without one: no JSON value at all.
-inline ResultText empty_text() { return std::string(); }
+inline ResultText empty_text() { return tev::SecretString(); }
 
 }  // namespace tev_sdk_core::handlers
 

@@ -98,12 +98,12 @@ TEST(SecretsResolveAll, OneElementPerDistinctText) {
                                R"("},"error":null}}})");
   const Outcome mixed = resolve_all(f.client, {good, "tev://Demo Vault/Login"});
   ASSERT_TRUE(mixed.has_value());
-  EXPECT_NE(mixed.value().find(R"("tev://Demo Vault/Login":{"content":null,"error":{"type":"parsing","message":)"
+  EXPECT_NE(mixed.value().view().find(R"("tev://Demo Vault/Login":{"content":null,"error":{"type":"parsing","message":)"
                                R"("secret reference has invalid format - must be \"tev://<vault>/<item>/)"
                                R"([section/]field[?attribute=<attribute-value>]\""}})"),
             std::string::npos)
-      << mixed.value();
-  EXPECT_NE(mixed.value().find(R"("secret":"demo-user")"), std::string::npos);
+      << mixed.value().view();
+  EXPECT_NE(mixed.value().view().find(R"("secret":"demo-user")"), std::string::npos);
 
   f.service->fail_next_list_vaults(api::Error::session_expired());
   const Outcome whole = resolve_all(f.client, {good});

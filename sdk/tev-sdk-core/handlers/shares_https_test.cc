@@ -206,7 +206,7 @@ TEST_F(SharesCreate, TheLinkCarriesTheSecretTheServerOpened) {
   const Outcome out = create(record(login), policy(false), ItemShareParams{});
   ASSERT_TRUE(out.has_value()) << out.error().to_json();
   // A JSON string: the server's address, "#", 43 Base64url characters of 32 bytes.
-  const std::string link = Json::parse(out.value()).get<std::string>();
+  const std::string link = Json::parse(out.value().view()).get<std::string>();
   EXPECT_EQ(out.value(), "\"" + link + "\"");
   const auto hash = link.find('#');
   ASSERT_NE(hash, std::string::npos);

@@ -26,7 +26,7 @@ constexpr std::uint8_t kEnglishLanguage = 9;
 OperationResult validate_secret_reference(std::string_view secret_reference) {
   namespace sr = tev_sdk_secret_reference;
   const std::uint8_t code = sr::validate(secret_reference);
-  if (code == sr::kValidSecretReferenceCode) return std::string();
+  if (code == sr::kValidSecretReferenceCode) return tev::SecretString();
   return tev::Err(Error::with_payload(ErrorKind::ParsingSecretReference, static_cast<sr::ParsingError>(code)));
 }
 
@@ -67,7 +67,7 @@ tev::Result<GeneratePasswordResponse, Error> generate_password_response(const Pa
   }
   auto generated = api::to_password_text(to_generation_request(recipe), source);
   if (!generated.has_value()) return tev::Err(Error::with_payload(ErrorKind::GeneratingPassword, generated.error()));
-  return GeneratePasswordResponse{std::string(generated->view())};
+  return GeneratePasswordResponse{std::move(generated).value()};
 }
 
 OperationResult generate_password(const PasswordRecipe& recipe) {
@@ -76,7 +76,7 @@ OperationResult generate_password(const PasswordRecipe& recipe) {
 
 OperationResult generate_password(const PasswordRecipe& recipe, tev_passwords::random::RandomSource& source) {
   TEV_ASSIGN_OR_RETURN(GeneratePasswordResponse response, generate_password_response(recipe, source));
-  auto text = tev_json::to_json_string(response);
+  auto text = tev_json::to_json_secret(response);
   if (!text.has_value()) return tev::Err(Error::internal("failed to serialize generated password"));
   return std::move(text).value();
 }

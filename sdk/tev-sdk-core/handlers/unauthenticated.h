@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "foundation/tev-base/result.h"
+#include "foundation/tev-base/secret.h"
 #include "foundation/tev-passwords/api.h"
 #include "foundation/tev-passwords/random.h"
 #include "sdk/tev-sdk-core/error.h"
@@ -22,7 +23,7 @@ namespace tev_sdk_core::handlers {
 
 // An operation's result: its compact JSON text (the empty text when it has
 // no result), or the host's error.
-using OperationResult = tev::Result<std::string, Error>;
+using OperationResult = tev::Result<tev::SecretString, Error>;
 
 // ValidateSecretReference: the empty text for a valid reference, otherwise
 // ParsingSecretReference carrying why it does not parse.

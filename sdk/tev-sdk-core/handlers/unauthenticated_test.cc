@@ -35,7 +35,7 @@ PasswordRecipe memorable(std::uint32_t words, SeparatorType separator = Separato
 }
 
 // The error's host form, or the result text prefixed with "ok:".
-std::string outcome(const OperationResult& r) { return r.has_value() ? "ok:" + r.value() : r.error().to_json(); }
+std::string outcome(const OperationResult& r) { return r.has_value() ? "ok:" + std::string(r.value().view()) : r.error().to_json(); }
 
 // The password of a GeneratePassword result, checking that the result is
 // exactly the object {"password": <text>}.
@@ -44,10 +44,10 @@ std::string password_of(const OperationResult& r) {
     ADD_FAILURE() << r.error().to_json();
     return {};
   }
-  auto value = tev_json::parse(r.value());
+  auto value = tev_json::parse(r.value().view());
   if (!value.has_value() || !value->is_object() || value->as_object().size() != 1 ||
       value->as_object()[0].key != "password" || !value->as_object()[0].value.is_string()) {
-    ADD_FAILURE() << "not a password result: " << r.value();
+    ADD_FAILURE() << "not a password result: " << r.value().view();
     return {};
   }
   return value->as_object()[0].value.as_string();

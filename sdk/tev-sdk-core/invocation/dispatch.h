@@ -17,6 +17,7 @@
 
 #include "foundation/tev-async/task.h"
 #include "foundation/tev-base/result.h"
+#include "foundation/tev-base/secret.h"
 #include "sdk/tev-sdk-core/error.h"
 #include "sdk/tev-sdk-core/invocation/invocation.h"
 
@@ -28,7 +29,8 @@ class Client;
 
 namespace invocations {
 
-using Outcome = tev::Result<std::string, Error>;
+// The text is held in wiping memory: results carry secrets.
+using Outcome = tev::Result<tev::SecretString, Error>;
 using ClientHandle = std::shared_ptr<Client>;
 
 // Runs an operation that needs a client.

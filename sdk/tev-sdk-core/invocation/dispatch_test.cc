@@ -37,8 +37,8 @@ TEST(Dispatch, EachOperationWithoutAClientReachesItsOwnHandler) {
   generate.recipe = operations::PasswordRecipe{operations::PasswordRecipe::Pin{6}};
   const Outcome password = run_to_end(handle_unauthenticated_invocation(UnauthenticatedInvocation{generate}));
   ASSERT_TRUE(password.has_value()) << password.error().to_json();
-  EXPECT_EQ(password.value().size(), std::string("{\"password\":\"123456\"}").size()) << password.value();
-  EXPECT_EQ(password.value().rfind("{\"password\":\"", 0), 0u) << password.value();
+  EXPECT_EQ(password.value().size(), std::string("{\"password\":\"123456\"}").size()) << password.value().view();
+  EXPECT_EQ(password.value().view().rfind("{\"password\":\"", 0), 0u) << password.value().view();
 }
 
 TEST(Dispatch, TheRunningOperationHoldsOneClientShareUntilItsTaskEnds) {

@@ -81,7 +81,7 @@ std::optional<std::string> PasswordRecipe::validate_length() const {
 
 void write_json(tev_json::Writer& w, const GeneratePasswordResponse& response) {
   w.begin_object();
-  w.field("password", response.password);
+  w.field("password", response.password.view());
   w.end_object();
 }
 

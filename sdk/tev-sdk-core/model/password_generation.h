@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "foundation/tev-base/result.h"
+#include "foundation/tev-base/secret.h"
 #include "foundation/tev-json/json_record.h"
 #include "foundation/tev-json/json_writer.h"
 
@@ -56,7 +57,7 @@ tev::Result<PasswordRecipe, tev_json::Error> read_json(tev_json::Deserializer& d
 
 // Written only: {"password": text}.
 struct GeneratePasswordResponse {
-  std::string password;
+  tev::SecretString password;
 };
 void write_json(tev_json::Writer& w, const GeneratePasswordResponse& response);
 

@@ -105,7 +105,7 @@ TEST(PasswordRecipe, OptionEnumerationsInGeneratorOrder) {
 }
 
 TEST(GeneratePasswordResponse, OnlyThePassword) {
-  EXPECT_EQ(written(GeneratePasswordResponse{"a\"b\\c\n"}), R"({"password":"a\"b\\c\n"})");
+  EXPECT_EQ(written(GeneratePasswordResponse{tev::SecretString("a\"b\\c\n")}), R"({"password":"a\"b\\c\n"})");
 }
 
 }  // namespace
