@@ -1,21 +1,30 @@
 #include "bench/support/heap_counter.h"
 
+#include <errno.h>
 #include <malloc.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstddef>
+
+// glibc's own allocator entry points; the replacements below count and then
+// hand over to them.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* p);
+}
 
 namespace {
 std::atomic<std::size_t> g_total{0};
 std::atomic<std::size_t> g_live{0};
 std::atomic<std::size_t> g_peak{0};
 
-void* counted_alloc(std::size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
+void* counted(void* p, std::size_t requested) noexcept {
+  if (p == nullptr) return p;
   const std::size_t usable = malloc_usable_size(p);
-  g_total.fetch_add(size, std::memory_order_relaxed);
+  g_total.fetch_add(requested, std::memory_order_relaxed);
   const std::size_t live = g_live.fetch_add(usable, std::memory_order_relaxed) + usable;
   std::size_t peak = g_peak.load(std::memory_order_relaxed);
   while (live > peak && !g_peak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
@@ -23,25 +32,54 @@ void* counted_alloc(std::size_t size) {
   return p;
 }
 
-void counted_free(void* p) noexcept {
-  if (p == nullptr) return;
-  g_live.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
-  std::free(p);
+void uncount(void* p) noexcept {
+  if (p != nullptr) g_live.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
 }
 }  // namespace
 
-// The replaced operators pair malloc with free throughout; g++ cannot see
-// that across them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
+// Every allocation of the program goes through these: operator new (which
+// calls malloc), the wiping strings' blocks and OpenSSL's allocations alike.
+extern "C" {
 
-void* operator new(std::size_t size) { return counted_alloc(size); }
-void* operator new[](std::size_t size) { return counted_alloc(size); }
-void operator delete(void* p) noexcept { counted_free(p); }
-void operator delete[](void* p) noexcept { counted_free(p); }
-void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
+void* malloc(std::size_t size) { return counted(__libc_malloc(size), size); }
+
+void* calloc(std::size_t count, std::size_t size) {
+  return counted(__libc_calloc(count, size), count * size);
+}
+
+void* realloc(void* p, std::size_t size) {
+  if (p == nullptr) return malloc(size);
+  if (size == 0) {  // glibc frees the block and answers null
+    free(p);
+    return nullptr;
+  }
+  const std::size_t old_usable = malloc_usable_size(p);
+  void* grown = __libc_realloc(p, size);
+  if (grown == nullptr) return nullptr;  // p is untouched
+  g_live.fetch_sub(old_usable, std::memory_order_relaxed);
+  return counted(grown, size);
+}
+
+void free(void* p) {
+  uncount(p);
+  __libc_free(p);
+}
+
+void* memalign(std::size_t alignment, std::size_t size) {
+  return counted(__libc_memalign(alignment, size), size);
+}
+
+void* aligned_alloc(std::size_t alignment, std::size_t size) { return memalign(alignment, size); }
+
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+  if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+  void* p = memalign(alignment, size);
+  if (p == nullptr) return ENOMEM;
+  *out = p;
+  return 0;
+}
+
+}  // extern "C"
 
 namespace tev_bench {
 

@@ -1,7 +1,7 @@
-// Heap use of a benchmark program, counted by replacing the global operator
-// new and delete (link heap_counter.cc into the program). Counts every
-// allocation made through operator new, which includes the standard
-// containers and the wiping buffers; OpenSSL's own malloc calls are not seen.
+// Heap use of a benchmark program, counted by replacing the C allocator's
+// entry points (link heap_counter.cc into the program; glibc only). Every
+// allocation is seen: operator new, the wiping strings' blocks and OpenSSL's
+// own allocations.
 #ifndef TEV_BENCH_SUPPORT_HEAP_COUNTER_H_
 #define TEV_BENCH_SUPPORT_HEAP_COUNTER_H_
 
