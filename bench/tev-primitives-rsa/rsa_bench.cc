@@ -1,12 +1,15 @@
 // The own big-number and RSA code against OpenSSL in the same run:
 // secret-exponent modular exponentiation (1024 and 2048 bits) against
 // BN_mod_exp_mont_consttime, and RSA-OAEP-SHA-256 decryption and encryption
-// with 2048- and 4096-bit keys against EVP_PKEY_decrypt / EVP_PKEY_encrypt.
+// with 2048- and 4096-bit keys against EVP_PKEY_decrypt / EVP_PKEY_encrypt;
+// the decryption also interleaved with OpenSSL's, batch by batch.
 #include <benchmark/benchmark.h>
 #include <openssl/bn.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -148,6 +151,58 @@ void BM_RsaOaepDecrypt_OpenSsl(benchmark::State& state) {
   EVP_PKEY_free(key);
 }
 
+// Ours and OpenSSL alternating in batches of 10 decryptions within one
+// iteration, so that both see the same processor clock: the counters are the
+// per-batch times and the min / median / max of the per-batch ratios.
+void BM_RsaOaepDecrypt_Interleaved(benchmark::State& state) {
+  const Bytes der = read_key(static_cast<int>(state.range(0)));
+  auto kp = rsa::keypair::RsaKeyPair::from_pkcs8(der);
+  if (!kp) {
+    state.SkipWithError("key");
+    return;
+  }
+  EVP_PKEY* key = openssl_key(der);
+  EVP_PKEY_CTX* enc = oaep_ctx(key, true);
+  EVP_PKEY_CTX* dec = oaep_ctx(key, false);
+  const Bytes ct = openssl_encrypt(enc, kMessage);
+  Bytes out(ct.size());
+  constexpr int kBatch = 10;
+  std::vector<double> ours, theirs, ratios;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto a = Clock::now();
+    for (int i = 0; i < kBatch; ++i) {
+      auto pt = kp->decrypt_oaep_bytes_less_safe(rsa::RSA_OAEP_2048_8192_SHA256, ct);
+      if (!pt) state.SkipWithError("decrypt");
+      benchmark::DoNotOptimize(pt);
+    }
+    const auto b = Clock::now();
+    for (int i = 0; i < kBatch; ++i) {
+      std::size_t len = out.size();
+      if (EVP_PKEY_decrypt(dec, out.data(), &len, ct.data(), ct.size()) != 1) state.SkipWithError("decrypt");
+      benchmark::DoNotOptimize(out);
+    }
+    const auto c = Clock::now();
+    ours.push_back(std::chrono::duration<double, std::micro>(b - a).count() / kBatch);
+    theirs.push_back(std::chrono::duration<double, std::micro>(c - b).count() / kBatch);
+    ratios.push_back(ours.back() / theirs.back());
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  if (!ratios.empty()) {
+    state.counters["ours_us"] = median(ours);
+    state.counters["openssl_us"] = median(theirs);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_median"] = median(ratios);
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+  }
+  EVP_PKEY_CTX_free(dec);
+  EVP_PKEY_CTX_free(enc);
+  EVP_PKEY_free(key);
+}
+
 void BM_RsaOaepEncrypt_Ours(benchmark::State& state) {
   const Bytes der = read_key(static_cast<int>(state.range(0)));
   auto kp = rsa::keypair::RsaKeyPair::from_pkcs8(der);
@@ -181,6 +236,7 @@ BENCHMARK(BM_ModExpConstTime_Ours)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicro
 BENCHMARK(BM_ModExpConstTime_OpenSsl)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RsaOaepDecrypt_Ours)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RsaOaepDecrypt_OpenSsl)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RsaOaepDecrypt_Interleaved)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RsaOaepEncrypt_Ours)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RsaOaepEncrypt_OpenSsl)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
