@@ -2,12 +2,14 @@
 // RSA-OAEP-256 vault keys), next to its parts: the 50 RSA-OAEP unwraps with
 // the own RSA code, the same 50 with OpenSSL, the key pair's construction
 // from its JWK, and the unlock without vault keys. The share of RSA-OAEP in
-// the unlock is BM_Rsa50Unwraps / BM_UnlockOneKeysetFiftyVaults.
+// the unlock is BM_Rsa50Unwraps / BM_UnlockOneKeysetFiftyVaults; the unlock
+// also alternates with OpenSSL's 50 unwraps for their ratio.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "bench/support/paired_timings.h"
 #include "crypto/tev-crypto-rsa/testing/openssl_fixtures.h"
 #include "crypto/tev-keychain/keychain.h"
 
@@ -103,6 +105,28 @@ void BM_Rsa50UnwrapsOpenssl(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Rsa50UnwrapsOpenssl)->Unit(benchmark::kMillisecond);
+
+// The unlock and OpenSSL's 50 unwraps in alternation, for their ratio.
+void BM_UnlockInterleavedWithOpenssl(benchmark::State& state) {
+  const Fixture& f = fixture();
+  const auto pairs = f.pairs();
+  const tev_crypto_muk::Muk muk = f.make_muk();
+  tev_bench::PairedTimings timings;
+  for (auto _ : state) {
+    timings.measure(
+        1,
+        [&] {
+          auto unlocked = Keychain::unlock_with_muk(muk, f.keysets, pairs);
+          if (!unlocked.has_value() || !unlocked->failed_vaults.empty()) state.SkipWithError("unlock failed");
+          benchmark::DoNotOptimize(unlocked);
+        },
+        [&] {
+          for (const auto& e : f.envelopes) benchmark::DoNotOptimize(f.rsa.oaep_decrypt(*e.data, true));
+        });
+  }
+  timings.report(state, "openssl_unwraps");
+}
+BENCHMARK(BM_UnlockInterleavedWithOpenssl)->Unit(benchmark::kMillisecond);
 
 void BM_RsaKeyPairFromJwk(benchmark::State& state) {
   const Fixture& f = fixture();

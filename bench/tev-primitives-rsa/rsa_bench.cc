@@ -8,14 +8,13 @@
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench/support/paired_timings.h"
 #include "crypto/tev-primitives/bignum.h"
 #include "crypto/tev-primitives/rsa_key_pair.h"
 
@@ -166,38 +165,22 @@ void BM_RsaOaepDecrypt_Interleaved(benchmark::State& state) {
   EVP_PKEY_CTX* dec = oaep_ctx(key, false);
   const Bytes ct = openssl_encrypt(enc, kMessage);
   Bytes out(ct.size());
-  constexpr int kBatch = 10;
-  std::vector<double> ours, theirs, ratios;
-  using Clock = std::chrono::steady_clock;
+  tev_bench::PairedTimings timings;
   for (auto _ : state) {
-    const auto a = Clock::now();
-    for (int i = 0; i < kBatch; ++i) {
-      auto pt = kp->decrypt_oaep_bytes_less_safe(rsa::RSA_OAEP_2048_8192_SHA256, ct);
-      if (!pt) state.SkipWithError("decrypt");
-      benchmark::DoNotOptimize(pt);
-    }
-    const auto b = Clock::now();
-    for (int i = 0; i < kBatch; ++i) {
-      std::size_t len = out.size();
-      if (EVP_PKEY_decrypt(dec, out.data(), &len, ct.data(), ct.size()) != 1) state.SkipWithError("decrypt");
-      benchmark::DoNotOptimize(out);
-    }
-    const auto c = Clock::now();
-    ours.push_back(std::chrono::duration<double, std::micro>(b - a).count() / kBatch);
-    theirs.push_back(std::chrono::duration<double, std::micro>(c - b).count() / kBatch);
-    ratios.push_back(ours.back() / theirs.back());
+    timings.measure(
+        10,
+        [&] {
+          auto pt = kp->decrypt_oaep_bytes_less_safe(rsa::RSA_OAEP_2048_8192_SHA256, ct);
+          if (!pt) state.SkipWithError("decrypt");
+          benchmark::DoNotOptimize(pt);
+        },
+        [&] {
+          std::size_t len = out.size();
+          if (EVP_PKEY_decrypt(dec, out.data(), &len, ct.data(), ct.size()) != 1) state.SkipWithError("decrypt");
+          benchmark::DoNotOptimize(out);
+        });
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
-  if (!ratios.empty()) {
-    state.counters["ours_us"] = median(ours);
-    state.counters["openssl_us"] = median(theirs);
-    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["ratio_median"] = median(ratios);
-    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
-  }
+  timings.report(state, "openssl");
   EVP_PKEY_CTX_free(dec);
   EVP_PKEY_CTX_free(enc);
   EVP_PKEY_free(key);
