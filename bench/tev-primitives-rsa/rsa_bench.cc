@@ -114,76 +114,73 @@ Bytes openssl_encrypt(EVP_PKEY_CTX* ctx, const Bytes& msg) {
 
 const Bytes kMessage(32, 0x5A);  // a wrapped 256-bit key
 
-void BM_RsaOaepDecrypt_Ours(benchmark::State& state) {
-  const Bytes der = read_key(static_cast<int>(state.range(0)));
-  auto kp = rsa::keypair::RsaKeyPair::from_pkcs8(der);
-  if (!kp) {
-    state.SkipWithError("key");
-    return;
+// A key held by both libraries and a ciphertext of kMessage under it; the
+// two decryptions write their check into the benchmark's state.
+struct DecryptionFixture {
+  explicit DecryptionFixture(int bits)
+      : der(read_key(bits)),
+        ours(rsa::keypair::RsaKeyPair::from_pkcs8(der)),
+        key(openssl_key(der)),
+        enc(oaep_ctx(key, true)),
+        dec(oaep_ctx(key, false)),
+        ct(openssl_encrypt(enc, kMessage)),
+        out(ct.size()) {}
+  ~DecryptionFixture() {
+    EVP_PKEY_CTX_free(dec);
+    EVP_PKEY_CTX_free(enc);
+    EVP_PKEY_free(key);
   }
-  EVP_PKEY* key = openssl_key(der);
-  EVP_PKEY_CTX* enc = oaep_ctx(key, true);
-  const Bytes ct = openssl_encrypt(enc, kMessage);
-  for (auto _ : state) {
-    auto pt = kp->decrypt_oaep_bytes_less_safe(rsa::RSA_OAEP_2048_8192_SHA256, ct);
+  DecryptionFixture(const DecryptionFixture&) = delete;
+  DecryptionFixture& operator=(const DecryptionFixture&) = delete;
+
+  void decrypt_ours(benchmark::State& state) {
+    auto pt = ours->decrypt_oaep_bytes_less_safe(rsa::RSA_OAEP_2048_8192_SHA256, ct);
     if (!pt) state.SkipWithError("decrypt");
     benchmark::DoNotOptimize(pt);
   }
-  EVP_PKEY_CTX_free(enc);
-  EVP_PKEY_free(key);
-}
-
-void BM_RsaOaepDecrypt_OpenSsl(benchmark::State& state) {
-  const Bytes der = read_key(static_cast<int>(state.range(0)));
-  EVP_PKEY* key = openssl_key(der);
-  EVP_PKEY_CTX* enc = oaep_ctx(key, true);
-  EVP_PKEY_CTX* dec = oaep_ctx(key, false);
-  const Bytes ct = openssl_encrypt(enc, kMessage);
-  Bytes out(ct.size());
-  for (auto _ : state) {
+  void decrypt_openssl(benchmark::State& state) {
     std::size_t len = out.size();
     if (EVP_PKEY_decrypt(dec, out.data(), &len, ct.data(), ct.size()) != 1) state.SkipWithError("decrypt");
     benchmark::DoNotOptimize(out);
   }
-  EVP_PKEY_CTX_free(dec);
-  EVP_PKEY_CTX_free(enc);
-  EVP_PKEY_free(key);
+
+  const Bytes der;
+  decltype(rsa::keypair::RsaKeyPair::from_pkcs8(der)) ours;
+  EVP_PKEY* key;
+  EVP_PKEY_CTX* enc;
+  EVP_PKEY_CTX* dec;
+  const Bytes ct;
+  Bytes out;
+};
+
+void BM_RsaOaepDecrypt_Ours(benchmark::State& state) {
+  DecryptionFixture f(static_cast<int>(state.range(0)));
+  if (!f.ours) {
+    state.SkipWithError("key");
+    return;
+  }
+  for (auto _ : state) f.decrypt_ours(state);
+}
+
+void BM_RsaOaepDecrypt_OpenSsl(benchmark::State& state) {
+  DecryptionFixture f(static_cast<int>(state.range(0)));
+  for (auto _ : state) f.decrypt_openssl(state);
 }
 
 // Ours and OpenSSL alternating in batches of 10 decryptions within one
 // iteration, so that both see the same processor clock: the counters are the
 // per-batch times and the min / median / max of the per-batch ratios.
 void BM_RsaOaepDecrypt_Interleaved(benchmark::State& state) {
-  const Bytes der = read_key(static_cast<int>(state.range(0)));
-  auto kp = rsa::keypair::RsaKeyPair::from_pkcs8(der);
-  if (!kp) {
+  DecryptionFixture f(static_cast<int>(state.range(0)));
+  if (!f.ours) {
     state.SkipWithError("key");
     return;
   }
-  EVP_PKEY* key = openssl_key(der);
-  EVP_PKEY_CTX* enc = oaep_ctx(key, true);
-  EVP_PKEY_CTX* dec = oaep_ctx(key, false);
-  const Bytes ct = openssl_encrypt(enc, kMessage);
-  Bytes out(ct.size());
   tev_bench::PairedTimings timings;
   for (auto _ : state) {
-    timings.measure(
-        10,
-        [&] {
-          auto pt = kp->decrypt_oaep_bytes_less_safe(rsa::RSA_OAEP_2048_8192_SHA256, ct);
-          if (!pt) state.SkipWithError("decrypt");
-          benchmark::DoNotOptimize(pt);
-        },
-        [&] {
-          std::size_t len = out.size();
-          if (EVP_PKEY_decrypt(dec, out.data(), &len, ct.data(), ct.size()) != 1) state.SkipWithError("decrypt");
-          benchmark::DoNotOptimize(out);
-        });
+    timings.measure(10, [&] { f.decrypt_ours(state); }, [&] { f.decrypt_openssl(state); });
   }
   timings.report(state, "openssl");
-  EVP_PKEY_CTX_free(dec);
-  EVP_PKEY_CTX_free(enc);
-  EVP_PKEY_free(key);
 }
 
 void BM_RsaOaepEncrypt_Ours(benchmark::State& state) {
