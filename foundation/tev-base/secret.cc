@@ -72,16 +72,36 @@ SecretString::Block SecretString::release_block() noexcept {
   return block;
 }
 
-void SecretString::grow(std::size_t needed) {
-  if (needed < size_) throw std::bad_alloc();  // the size overflowed
-  reallocate(std::max(needed, capacity_ > SIZE_MAX / 2 ? needed : capacity_ * 2));
+namespace {
+
+// The capacity growth gives for at least `needed` bytes.
+std::size_t grown_capacity(std::size_t size, std::size_t capacity, std::size_t needed) {
+  if (needed < size) throw std::bad_alloc();  // the size overflowed
+  return std::max(needed, capacity > SIZE_MAX / 2 ? needed : capacity * 2);
 }
+
+}  // namespace
+
+void SecretString::grow(std::size_t needed) { reallocate(grown_capacity(size_, capacity_, needed)); }
 
 void SecretString::reallocate(std::size_t capacity) {
   auto* grown = static_cast<char*>(std::malloc(capacity));
   if (grown == nullptr) throw std::bad_alloc();
   if (size_ != 0) std::memcpy(grown, data_, size_);
   const std::size_t size = size_;
+  clear_and_release();
+  data_ = grown;
+  size_ = size;
+  capacity_ = capacity;
+}
+
+void SecretString::append_growing(std::string_view more) {
+  const std::size_t capacity = grown_capacity(size_, capacity_, size_ + more.size());
+  auto* grown = static_cast<char*>(std::malloc(capacity));
+  if (grown == nullptr) throw std::bad_alloc();
+  if (size_ != 0) std::memcpy(grown, data_, size_);
+  std::memcpy(grown + size_, more.data(), more.size());
+  const std::size_t size = size_ + more.size();
   clear_and_release();
   data_ = grown;
   size_ = size;

@@ -110,8 +110,12 @@ class SecretString {
   std::size_t size() const { return size_; }
   std::size_t capacity() const { return capacity_; }
   bool empty() const { return size_ == 0; }
+  // `more` may lie in this string's own text.
   void append(std::string_view more) {
-    if (more.size() > capacity_ - size_) grow(size_ + more.size());
+    if (more.size() > capacity_ - size_) {
+      append_growing(more);
+      return;
+    }
     if (!more.empty()) std::memcpy(data_ + size_, more.data(), more.size());
     size_ += more.size();
   }
@@ -137,6 +141,8 @@ class SecretString {
   void grow(std::size_t needed);
   // Moves the text into a new block of `capacity` bytes, wiping the old one.
   void reallocate(std::size_t capacity);
+  // append() into a larger block; the old block goes only after `more` is copied.
+  void append_growing(std::string_view more);
 
   char* data_ = nullptr;
   std::size_t size_ = 0;

@@ -100,6 +100,16 @@ TEST(SecretString, ResizeKeepsTheTextAndFillsWithZeros) {
   EXPECT_EQ(s, "abcde!");
 }
 
+TEST(SecretString, AppendsItsOwnTextAcrossGrowth) {
+  SecretString s("abcd");
+  s.reserve(4);
+  s.append(s.view());  // grows: the source is the block being replaced
+  EXPECT_EQ(s, "abcdabcd");
+  s.reserve(64);
+  s.append(s.view().substr(2, 3));  // fits
+  EXPECT_EQ(s, "abcdabcdcda");
+}
+
 TEST(SecretBytes, ConstantTimeEquality) {
   const std::vector<std::uint8_t> a = {1, 2, 3};
   SecretBytes s(a);
