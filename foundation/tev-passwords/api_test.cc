@@ -289,6 +289,23 @@ TEST(GenerateUniformity, SharedRecipeGivesTheEntropyOfAFreshOne) {
 }
 
 // The text alone is the same password, drawn the same way, with the same errors.
+
+// to_password_text draws as to_password does: for seeds 1..`seeds`, the same
+// password text or the same error.
+void expect_text_matches_full_response(const GeneratePasswordRequest& request, std::uint64_t seeds) {
+  for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
+    SeededSource full_source(seed), text_source(seed);
+    const auto full = to_password(request, full_source);
+    const auto text = to_password_text(request, text_source);
+    ASSERT_EQ(full.has_value(), text.has_value());
+    if (!full.has_value()) {
+      EXPECT_EQ(full.error(), text.error());
+      continue;
+    }
+    EXPECT_EQ(full->password.view(), text->view());
+  }
+}
+
 TEST(GeneratePasswordTest, TextAloneMatchesTheFullResponse) {
   GeneratePasswordRequest memorable;
   memorable.kind = GeneratorKind::Memorable;
@@ -298,17 +315,7 @@ TEST(GeneratePasswordTest, TextAloneMatchesTheFullResponse) {
   for (const GeneratePasswordRequest& request :
        {memorable, random_request(20, true, true), pin_request(6), rules_request("minlength: 12; required: digit;"),
         pin_request(0)}) {
-    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
-      SeededSource full_source(seed), text_source(seed);
-      const auto full = to_password(request, full_source);
-      const auto text = to_password_text(request, text_source);
-      ASSERT_EQ(full.has_value(), text.has_value());
-      if (!full.has_value()) {
-        EXPECT_EQ(full.error(), text.error());
-        continue;
-      }
-      EXPECT_EQ(full->password.view(), text->view());
-    }
+    expect_text_matches_full_response(request, 20);
   }
 }
 
@@ -335,17 +342,7 @@ TEST(GeneratePasswordTest, MemorableTextAloneMatchesTheFullResponse) {
           requests.push_back(r);
         }
   for (const GeneratePasswordRequest& request : requests) {
-    for (std::uint64_t seed = 1; seed <= 5; ++seed) {
-      SeededSource full_source(seed), text_source(seed);
-      const auto full = to_password(request, full_source);
-      const auto text = to_password_text(request, text_source);
-      ASSERT_EQ(full.has_value(), text.has_value());
-      if (!full.has_value()) {
-        EXPECT_EQ(full.error(), text.error());
-        continue;
-      }
-      EXPECT_EQ(full->password.view(), text->view());
-    }
+    expect_text_matches_full_response(request, 5);
   }
 }
 
