@@ -17,7 +17,16 @@ constinit std::atomic<WipeObserver> g_wipe_observer{nullptr};
 }  // namespace
 
 void secure_wipe(void* data, std::size_t size) {
-  if (data != nullptr && size != 0) OPENSSL_cleanse(data, size);
+  if (data == nullptr || size == 0) return;
+#if defined(__GNUC__) || defined(__clang__)
+  // memset at full width (OPENSSL_cleanse stores eight bytes at a time, about
+  // five times slower on long buffers); the empty asm that may read the
+  // memory keeps the compiler from dropping the stores as dead.
+  std::memset(data, 0, size);
+  __asm__ __volatile__("" : : "r"(data) : "memory");
+#else
+  OPENSSL_cleanse(data, size);
+#endif
 }
 
 void set_wipe_observer_for_testing(WipeObserver observer) { g_wipe_observer.store(observer); }

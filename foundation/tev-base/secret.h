@@ -1,7 +1,7 @@
 // Owning buffers for secret material.
 //
 // SecretBytes and SecretString own a heap buffer that is wiped (the whole
-// capacity, with OPENSSL_cleanse) whenever the buffer is released: on
+// capacity, with secure_wipe) whenever the buffer is released: on
 // destruction, on reallocation while growing, and on clear_and_release().
 // Short contents never live inline, unlike std::string's small-string buffer.
 // Copies are explicit (clone()) so that a secret is not duplicated by accident.

@@ -88,6 +88,25 @@ TEST_F(WipeObserverTest, MovingKeepsTheBlockAndWipesWhatIsReplaced) {
   EXPECT_EQ(wiped_.size(), 1u);
 }
 
+// Every byte of the range and none beside it, whatever its start and length.
+TEST(SecureWipe, ZeroesExactlyTheRange) {
+  for (std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{63}, std::size_t{64}, std::size_t{65},
+                           std::size_t{4099}, std::size_t{3} << 20}) {
+    for (std::size_t start : {0, 1, 7, 33}) {
+      std::vector<unsigned char> block(size + 80, 0xA5);
+      internal::secure_wipe(block.data() + start, size);
+      for (std::size_t i = 0; i < block.size(); ++i) {
+        const bool inside = i >= start && i < start + size;
+        if (block[i] != (inside ? 0 : 0xA5)) {
+          ADD_FAILURE() << "size " << size << " start " << start << " byte " << i;
+          break;
+        }
+      }
+    }
+  }
+  internal::secure_wipe(nullptr, 16);  // nothing to wipe
+}
+
 TEST(SecretString, ResizeKeepsTheTextAndFillsWithZeros) {
   SecretString s("abc");
   s.resize(6);
