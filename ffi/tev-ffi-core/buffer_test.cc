@@ -31,6 +31,25 @@ TEST(BufferTest, FromBytesCopiesAndFreeReleases) {
   EXPECT_EQ(status.code, TEV_CALL_SUCCESS);
 }
 
+// Long copies take another route than short ones: around its threshold and
+// from unaligned sources, every byte arrives.
+TEST(BufferTest, FromBytesCopiesLongTextsWhole) {
+  std::string source((std::size_t{1} << 20) + 200, '\0');
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+  for (std::size_t size : {(std::size_t{1} << 20) - 1, std::size_t{1} << 20, (std::size_t{1} << 20) + 67}) {
+    for (std::size_t start : {0, 3}) {
+      const std::string text = source.substr(start, size);
+      TevCallStatus status{};
+      TevBuffer buffer = tev_ffi_core_buffer_from_bytes(
+          TevByteView{static_cast<std::int32_t>(size), reinterpret_cast<const std::uint8_t*>(source.data() + start)},
+          &status);
+      ASSERT_EQ(status.code, TEV_CALL_SUCCESS);
+      EXPECT_EQ(buffer.len, static_cast<std::int32_t>(size));
+      EXPECT_TRUE(take_text(buffer) == text) << "size " << size << " start " << start;
+    }
+  }
+}
+
 TEST(BufferTest, AllocGivesZeroedBytesAndReserveKeepsThem) {
   TevCallStatus status{};
   TevBuffer buffer = tev_ffi_core_buffer_alloc(4, &status);
