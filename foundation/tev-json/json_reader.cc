@@ -74,6 +74,60 @@ class OpenContainers {
   std::size_t count_ = 0;
 };
 
+// Long strings of the text that a skip has already passed over whole, by
+// where their contents begin (after the opening quote) and where they end
+// (after the closing one). A reading that comes back over the same bytes (a
+// content read again once its tag is known) passes over them without
+// scanning them again: the bytes are the same, so is the outcome. A string
+// checked strictly (in a tentative reading) serves every skip; one checked
+// plainly serves only plain skips, which let lone surrogates pass.
+class CheckedStrings {
+ public:
+  // Shorter strings are scanned again: remembering them would cost more.
+  static constexpr std::size_t kMinLength = 4096;
+
+  bool empty() const { return count_ == 0; }
+
+  // Where the string beginning at `begin` ends, or 0 when it is not known to
+  // pass a skip of this strictness.
+  std::size_t end_of(std::size_t begin, bool strict) const {
+    for (std::size_t i = 0; i < count_; ++i) {
+      const Entry& e = entries_[i];
+      if (e.begin == begin) return (e.strict || !strict) ? e.end : 0;
+    }
+    return 0;
+  }
+
+  // Keeps a string that passed a skip; when all places are taken, it takes
+  // the place of the shortest string kept, if it is longer.
+  void remember(std::size_t begin, std::size_t end, bool strict) {
+    if (end - begin < kMinLength) return;
+    Entry* shortest = nullptr;
+    for (std::size_t i = 0; i < count_; ++i) {
+      Entry& e = entries_[i];
+      if (e.begin == begin) {
+        e.strict = e.strict || strict;
+        return;
+      }
+      if (shortest == nullptr || e.end - e.begin < shortest->end - shortest->begin) shortest = &e;
+    }
+    if (count_ < entries_.size()) {
+      entries_[count_++] = Entry{begin, end, strict};
+    } else if (end - begin > shortest->end - shortest->begin) {
+      *shortest = Entry{begin, end, strict};
+    }
+  }
+
+ private:
+  struct Entry {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool strict = false;
+  };
+  std::array<Entry, 4> entries_{};
+  std::size_t count_ = 0;
+};
+
 }  // namespace
 
 // Where whole values are read to: the reader's own Value (every member kept)
@@ -149,6 +203,7 @@ struct TextDeserializer::Impl {
   bool pending_colon = false;
   bool tentative = false;
   OpenContainers first;
+  CheckedStrings checked_strings;
 
   explicit Impl(std::string_view text)
       : data(reinterpret_cast<const unsigned char*>(text.data())), len(text.size()) {}
@@ -426,6 +481,13 @@ struct TextDeserializer::Impl {
   // then reported at the byte before them). Invalid UTF-8 is reported at the
   // closing quote, after any failure in the escapes.
   tev::Result<void, Error> parse_str(std::string* out) {
+    if (out == nullptr && !checked_strings.empty()) {
+      if (const std::size_t end = checked_strings.end_of(index, tentative); end != 0) {
+        index = end;
+        return {};
+      }
+    }
+    const std::size_t begin = index;
     std::size_t start = index;
     bool ascii = true;
     bool invalid = false;
@@ -489,6 +551,7 @@ struct TextDeserializer::Impl {
         if (c == '"') {
           if (out != nullptr && !ascii) invalid = !tev::is_valid_utf8(*out);
           if (invalid) return Err(error(ErrorCode::InvalidUnicodeCodePoint));
+          if (out == nullptr) checked_strings.remember(begin, index, tentative);
           return {};
         }
         TEV_TRY(parse_escape(out));

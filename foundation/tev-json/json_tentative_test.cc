@@ -203,5 +203,143 @@ TEST(JsonTentative, UntaggedWithDirectHasTheBufferedOutcomes) {
   EXPECT_FALSE(from_value.value().choice.direct);
 }
 
+// A long string that a skip passed over is not scanned again when a reading
+// comes back to it (mark and rewind): every later reading must end where a
+// first reading ends and fail where it fails.
+std::string long_text(std::size_t letters, const std::string& tail) { return std::string(letters, 'x') + tail; }
+
+// What `steps` gives on a fresh reader of `text`, and on one that skipped the
+// whole text tentatively first and rewound.
+template <class Steps>
+void expect_same_after_a_first_skip(const std::string& text, bool tentative, Steps steps) {
+  TextDeserializer fresh(text);
+  std::optional<TextDeserializer::TentativeScope> fresh_scope;
+  if (tentative) fresh_scope.emplace(fresh);
+  const std::vector<std::string> expected = steps(fresh);
+  TextDeserializer again(text);
+  const TextDeserializer::Mark start = again.mark();
+  {
+    const TextDeserializer::TentativeScope first(again);
+    (void)again.skip();
+  }
+  again.rewind(start);
+  std::optional<TextDeserializer::TentativeScope> again_scope;
+  if (tentative) again_scope.emplace(again);
+  EXPECT_EQ(steps(again), expected) << text.substr(0, 40) << " tentative " << tentative;
+}
+
+TEST(JsonTentative, LongStringsSkippedAgainEndAndFailAsAtFirst) {
+  const std::string a = "\"" + long_text(5000, "\"");
+  const std::string b = "\"" + long_text(4090, R"(\u00e9\ud83d\ude00\n\"é")");
+  const std::string c = "\"" + long_text(9000, "\"");
+  const std::vector<std::string> texts = {
+      "[" + a + "," + b + "," + c + "]",
+      R"({")" + long_text(6000, "\"") + ":" + a + R"(,"k":)" + b + "}",
+      "[" + a + " " + b + "]",  // no comma after the first: the same failure again
+      "[" + a + ",1e400]",      // a number out of range after a long string
+      "[" + a + "," + b + ",\"" + long_text(4096, "\x01\"") + "]",
+  };
+  // Each step's outcome and the offset after it, up to the first failure.
+  auto steps = [](TextDeserializer& d) {
+    std::vector<std::string> seen;
+    auto note = [&](const tev::Result<void, Error>& r) {
+      seen.push_back(display(r) + "@" + std::to_string(d.offset()));
+      return r.has_value();
+    };
+    auto peeked = d.peek();
+    if (!peeked.has_value()) return std::vector<std::string>{peeked.error().display()};
+    const bool object = peeked.value() == Peek::Object;
+    if (!note(object ? d.enter_object() : d.enter_array())) return seen;
+    for (;;) {
+      if (object) {
+        auto key = d.next_key();
+        if (!key.has_value()) {
+          note(tev::Err(key.error()));
+          return seen;
+        }
+        if (!key.value().has_value()) break;
+        seen.push_back(key.value()->substr(0, 4));
+      } else {
+        auto more = d.has_next_element();
+        if (!more.has_value()) {
+          note(tev::Err(more.error()));
+          return seen;
+        }
+        if (!more.value()) break;
+      }
+      if (!note(d.skip())) return seen;
+    }
+    if (note(object ? d.leave_object() : d.leave_array())) note(d.finish());
+    return seen;
+  };
+  for (const std::string& text : texts) {
+    expect_same_after_a_first_skip(text, false, steps);
+    expect_same_after_a_first_skip(text, true, steps);
+  }
+  // A string read after it was skipped still yields its letters.
+  expect_same_after_a_first_skip("[" + b + "]", false, [](TextDeserializer& d) {
+    (void)d.enter_array();
+    (void)d.has_next_element();
+    auto s = d.read_string();
+    return std::vector<std::string>{s.has_value() ? s.value().substr(4088) : s.error().display(),
+                                    std::to_string(d.offset())};
+  });
+}
+
+TEST(JsonTentative, ALongStringSkippedPlainlyIsCheckedAgainWhenStrict) {
+  // A lone surrogate passes a plain skip and fails a strict one.
+  const std::string text = "[\"" + long_text(5000, R"(\ud800")") + "]";
+  TextDeserializer strict_only(text);
+  std::string strict_failure;
+  {
+    const TextDeserializer::TentativeScope scope(strict_only);
+    strict_failure = display(strict_only.skip());
+  }
+  ASSERT_NE(strict_failure, "<ok>");
+  TextDeserializer d(text);
+  const TextDeserializer::Mark start = d.mark();
+  EXPECT_EQ(display(d.skip()), "<ok>");
+  const std::size_t end = d.offset();
+  for (int round = 0; round < 2; ++round) {
+    d.rewind(start);
+    {
+      const TextDeserializer::TentativeScope scope(d);
+      EXPECT_EQ(display(d.skip()), strict_failure);
+    }
+    d.rewind(start);
+    EXPECT_EQ(display(d.skip()), "<ok>");
+    EXPECT_EQ(d.offset(), end);
+  }
+}
+
+TEST(JsonTentative, MoreLongStringsThanAreRememberedAllSkipAgain) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < 7; ++i) {
+    if (i > 0) text += ",";
+    // Lengths out of order, so that the places kept change hands.
+    text += "\"" + long_text(4096 + ((i * 5) % 7) * 700, "\"");
+  }
+  text += "]";
+  for (int passes = 1; passes <= 3; ++passes) {
+    TextDeserializer fresh(text);
+    TextDeserializer d(text);
+    const TextDeserializer::Mark start = d.mark();
+    for (int pass = 0; pass < passes; ++pass) {
+      d.rewind(start);
+      ASSERT_TRUE(d.skip().has_value());
+    }
+    d.rewind(start);
+    ASSERT_TRUE(fresh.enter_array().has_value());
+    ASSERT_TRUE(d.enter_array().has_value());
+    while (fresh.has_next_element().value()) {
+      ASSERT_TRUE(d.has_next_element().value());
+      ASSERT_TRUE(fresh.skip().has_value());
+      ASSERT_TRUE(d.skip().has_value());
+      EXPECT_EQ(d.offset(), fresh.offset());
+    }
+    EXPECT_FALSE(d.has_next_element().value());
+  }
+}
+
 }  // namespace
 }  // namespace tev_json
