@@ -3,7 +3,8 @@
 //   per-call    invoke_sync GeneratePassword Pin 6 / Random 20 / Memorable 4, in us per call;
 //   scaling     the same calls from 1 and 16 threads at once (throughput ratio / 16);
 //   long        invocations of 1 MB and 10 MB (a long member beside the
-//               operation's parameters, and one inside them before the name).
+//               operation's parameters, and one inside them before the name),
+//               both sizes in every round, and the ratio of each round.
 //
 //   ffi_call_bench [--lib PATH]... [--rounds N] [--only SECTION]
 //
@@ -217,30 +218,51 @@ Stats stats(std::vector<double> v) {
   return {v.front(), v[v.size() / 2], v.back()};
 }
 
-// Runs one measurement for every library, `rounds` times alternating, and
-// prints min/median/max (scaled by `unit`) per library and the ratios.
+// Runs measurements for every library, `rounds` times alternating between
+// the libraries; within a round, each library's measurements are taken one
+// after the other. Prints min/median/max (scaled by `unit`) per measurement
+// and library, and the ratios to the first library.
+struct Together {
+  std::vector<std::vector<Stats>> stats;                 // [measurement][library]
+  std::vector<std::vector<std::vector<double>>> samples;  // [measurement][library][round]
+};
+Together measure_together(const std::vector<std::string>& labels, const std::vector<std::string>& libs, int rounds,
+                          double unit, const char* unit_name, const std::vector<std::string>& args_before_lib,
+                          const std::vector<std::vector<std::string>>& args_after_lib) {
+  Together out;
+  out.samples.assign(labels.size(), std::vector<std::vector<double>>(libs.size()));
+  for (int r = 0; r < rounds; ++r)
+    for (std::size_t l = 0; l < libs.size(); ++l)
+      for (std::size_t m = 0; m < labels.size(); ++m) {
+        std::vector<std::string> args = args_before_lib;
+        args.push_back(libs[l]);
+        args.insert(args.end(), args_after_lib[m].begin(), args_after_lib[m].end());
+        out.samples[m][l].push_back(run_child(args) * unit);
+      }
+  for (std::size_t m = 0; m < labels.size(); ++m) {
+    out.stats.emplace_back();
+    for (std::size_t l = 0; l < libs.size(); ++l) {
+      out.stats[m].push_back(stats(out.samples[m][l]));
+      const Stats& s = out.stats[m][l];
+      std::printf("%-28s lib%zu  min %10.3f  median %10.3f  max %10.3f %s\n", labels[m].c_str(), l, s.min, s.median,
+                  s.max, unit_name);
+    }
+    for (std::size_t l = 1; l < libs.size(); ++l) {
+      const Stats& s = out.stats[m][l];
+      const Stats& first = out.stats[m][0];
+      std::printf("%-28s lib%zu/lib0  min %.3f  median %.3f  max %.3f\n", labels[m].c_str(), l, s.min / first.min,
+                  s.median / first.median, s.max / first.max);
+    }
+  }
+  std::fflush(stdout);
+  return out;
+}
+
+// One measurement: its statistics per library.
 std::vector<Stats> measure(const char* label, const std::vector<std::string>& libs, int rounds, double unit,
                            const char* unit_name, const std::vector<std::string>& args_before_lib,
                            const std::vector<std::string>& args_after_lib) {
-  std::vector<std::vector<double>> samples(libs.size());
-  for (int r = 0; r < rounds; ++r)
-    for (std::size_t l = 0; l < libs.size(); ++l) {
-      std::vector<std::string> args = args_before_lib;
-      args.push_back(libs[l]);
-      args.insert(args.end(), args_after_lib.begin(), args_after_lib.end());
-      samples[l].push_back(run_child(args) * unit);
-    }
-  std::vector<Stats> out;
-  for (std::size_t l = 0; l < libs.size(); ++l) {
-    out.push_back(stats(samples[l]));
-    std::printf("%-28s lib%zu  min %10.3f  median %10.3f  max %10.3f %s\n", label, l, out[l].min, out[l].median,
-                out[l].max, unit_name);
-  }
-  for (std::size_t l = 1; l < libs.size(); ++l)
-    std::printf("%-28s lib%zu/lib0  min %.3f  median %.3f  max %.3f\n", label, l, out[l].min / out[0].min,
-                out[l].median / out[0].median, out[l].max / out[0].max);
-  std::fflush(stdout);
-  return out;
+  return measure_together({label}, libs, rounds, unit, unit_name, args_before_lib, {args_after_lib}).stats[0];
 }
 
 }  // namespace
@@ -282,15 +304,25 @@ int main(int argc, char** argv) {
     }
   }
   if (wanted("long")) {
+    // The two sizes run next to each other in every round, so that each
+    // round's ratio compares samples taken under the same load.
     for (const char* placement : {"invocation", "operation"}) {
       const std::string p = placement;
-      auto small = measure(("1 MB, long member in " + p).c_str(), libs, rounds, 1e3, "ms", {"long"},
-                           {"1000000", p});
-      auto large = measure(("10 MB, long member in " + p).c_str(), libs, rounds, 1e3, "ms", {"long"},
-                           {"10000000", p});
-      for (std::size_t l = 0; l < libs.size(); ++l)
+      const std::vector<std::vector<std::string>> sizes = {{"1000000", p}, {"10000000", p}};
+      const std::vector<std::string> labels = {"1 MB, long member in " + p, "10 MB, long member in " + p};
+      const Together both = measure_together(labels, libs, rounds, 1e3, "ms", {"long"}, sizes);
+      for (std::size_t l = 0; l < libs.size(); ++l) {
+        const Stats& small = both.stats[0][l];
+        const Stats& large = both.stats[1][l];
         std::printf("%-28s lib%zu  10 MB / 1 MB: min %.2f  median %.2f  max %.2f\n", placement, l,
-                    large[l].min / small[l].min, large[l].median / small[l].median, large[l].max / small[l].max);
+                    large.min / small.min, large.median / small.median, large.max / small.max);
+        std::vector<double> ratios;
+        for (std::size_t r = 0; r < both.samples[1][l].size(); ++r)
+          ratios.push_back(both.samples[1][l][r] / both.samples[0][l][r]);
+        const Stats each = stats(ratios);
+        std::printf("%-28s lib%zu  10 MB / 1 MB, each round: min %.2f  median %.2f  max %.2f\n", placement, l, each.min,
+                    each.median, each.max);
+      }
     }
   }
   return 0;
