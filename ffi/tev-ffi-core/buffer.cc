@@ -25,7 +25,7 @@ bool allocate(std::size_t capacity, TevBuffer& out) noexcept {
 
 // Copies `size` bytes into a new buffer. From 1 MiB on, x86-64 takes the
 // processor's string move: on long blocks that reach past the caches it
-// measured about 0.7 of the time of the C library's long-copy loop (below
+// measured at 0.7-0.8 of the time of the C library's long-copy loop (below
 // 1 MiB the library takes the string move itself).
 void copy_into(std::uint8_t* to, const char* from, std::size_t size) noexcept {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__SANITIZE_ADDRESS__)

@@ -19,8 +19,8 @@ constinit std::atomic<WipeObserver> g_wipe_observer{nullptr};
 void secure_wipe(void* data, std::size_t size) {
   if (data == nullptr || size == 0) return;
 #if defined(__GNUC__) || defined(__clang__)
-  // memset at full width (OPENSSL_cleanse stores eight bytes at a time, about
-  // five times slower on long buffers); the empty asm that may read the
+  // memset at full width (OPENSSL_cleanse stores eight bytes at a time, four
+  // to five times slower on long buffers); the empty asm that may read the
   // memory keeps the compiler from dropping the stores as dead.
   std::memset(data, 0, size);
   __asm__ __volatile__("" : : "r"(data) : "memory");
