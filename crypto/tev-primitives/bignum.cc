@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "crypto/tev-primitives/montgomery_radix52.h"
+
 namespace tev_primitives::arithmetic::bigint {
 
 using montgomery::TABLE_ENTRIES;
@@ -31,6 +33,34 @@ void compute_one_rr(ModulusValue& m, std::size_t len_bits) {
   }
   m.one_rr.assign(n, 0);
   exp_vartime(m.one_rr.data(), base.data(), r_bits / 2, m);
+}
+
+// Calls first(w) with the leading window of the exponent (64 * limbs mod 5
+// bits, or 5), then next(w) with each 5-bit window below it, from the top.
+// Every window is visited whatever the exponent's value.
+template <class First, class Next>
+void for_each_window5(const Limb* exponent, std::size_t limbs, First first, Next next) {
+  const std::size_t total_bits = limbs * limb::LIMB_BITS;
+  std::size_t leading = total_bits % kWindowBits;
+  if (leading == 0) leading = kWindowBits;
+  first(limb::LIMBS_window5_split_window(exponent[limbs - 1], 0, limb::LIMB_BITS - leading));
+  for (std::size_t low = total_bits - leading; low >= kWindowBits;) {
+    low -= kWindowBits;
+    const std::size_t li = low / limb::LIMB_BITS;
+    const std::size_t bi = low % limb::LIMB_BITS;
+    next(bi + kWindowBits <= limb::LIMB_BITS
+             ? limb::LIMBS_window5_unsplit_window(exponent[li], bi)
+             : limb::LIMBS_window5_split_window(exponent[li], exponent[li + 1], bi));
+  }
+}
+
+// The same exponentiation in radix 2^52 (AVX-512 IFMA).
+void exp_consttime_radix52(Limb* base, const Limb* exponent, std::size_t exponent_limbs,
+                           const ModulusValue& m) {
+  montgomery::radix52::Exponentiation e(base, m.limbs.data(), m.n0, m.one_rr.data(), m.limbs.size());
+  for_each_window5(
+      exponent, exponent_limbs, [&](Limb w) { e.start(w); }, [&](Limb w) { e.power5(w); });
+  e.finish(base);
 }
 
 }  // namespace
@@ -85,6 +115,10 @@ bool exp_consttime_fixed_width(Limb* base, const Limb* exponent, std::size_t exp
                                const ModulusValue& m) {
   assert(exponent_limbs >= 1);
   const std::size_t n = m.limbs.size();
+  if (montgomery::exponentiation_in_radix52(n)) {
+    exp_consttime_radix52(base, exponent, exponent_limbs, m);
+    return true;
+  }
   const Limb n0 = m.n0;
   // One zeroed allocation: the 32-entry table, then accumulator, a copy of the
   // base and a copy of the modulus, starting at a 64-byte boundary.
@@ -115,23 +149,9 @@ bool exp_consttime_fixed_width(Limb* base, const Limb* exponent, std::size_t exp
     montgomery::bn_scatter5(acc, n, table, i);
   }
 
-  // Windows from the top: the leading one has (64 * exponent_limbs mod 5)
-  // bits, or 5. Every window is processed whatever the exponent's value.
-  const std::size_t total_bits = exponent_limbs * limb::LIMB_BITS;
-  std::size_t leading = total_bits % kWindowBits;
-  if (leading == 0) leading = kWindowBits;
-  const Limb first =
-      limb::LIMBS_window5_split_window(exponent[exponent_limbs - 1], 0, limb::LIMB_BITS - leading);
-  montgomery::bn_gather5(acc, n, table, first);
-  for (std::size_t low = total_bits - leading; low >= kWindowBits;) {
-    low -= kWindowBits;
-    const std::size_t li = low / limb::LIMB_BITS;
-    const std::size_t bi = low % limb::LIMB_BITS;
-    const Limb w = bi + kWindowBits <= limb::LIMB_BITS
-                       ? limb::LIMBS_window5_unsplit_window(exponent[li], bi)
-                       : limb::LIMBS_window5_split_window(exponent[li], exponent[li + 1], bi);
-    montgomery::bn_power5(acc, acc, table, ml, n0, n, w);
-  }
+  for_each_window5(
+      exponent, exponent_limbs, [&](Limb w) { montgomery::bn_gather5(acc, n, table, w); },
+      [&](Limb w) { montgomery::bn_power5(acc, acc, table, ml, n0, n, w); });
 
   if (montgomery::bn_from_montgomery(acc, acc, ml, n0, n) != 1) return false;
   std::memcpy(base, acc, n * sizeof(Limb));

@@ -1,7 +1,7 @@
 // Every kernel path of the Montgomery table against the portable loops and
 // against OpenSSL's BN_mod_mul_montgomery, at the RSA widths and at the carry
 // edges. The environment variable TEV_MONTGOMERY_KERNEL_PATH (portable,
-// fourway, eightway, mulx) also forces one path for the whole test binary, so
+// fourway, eightway, mulx, radix52) also forces one path for the whole test binary, so
 // that the RSA, OAEP and big-number tests run on each path (see
 // CMakeLists.txt).
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "crypto/tev-primitives/bignum.h"
 #include "crypto/tev-primitives/bignum_test_util.h"
 #include "crypto/tev-primitives/cpu_features.h"
 #include "crypto/tev-primitives/montgomery.h"
@@ -31,7 +32,8 @@ struct NamedPath {
 constexpr NamedPath kPaths[] = {{"portable", KernelPath::kPortable},
                                 {"fourway", KernelPath::kFourWay},
                                 {"eightway", KernelPath::kEightWay},
-                                {"mulx", KernelPath::kMulx}};
+                                {"mulx", KernelPath::kMulx},
+                                {"radix52", KernelPath::kRadix52}};
 
 // Forces the path named by TEV_MONTGOMERY_KERNEL_PATH for the whole run.
 class ForcedPathEnvironment : public ::testing::Environment {
@@ -202,11 +204,73 @@ TEST(MontgomeryKernels, TableEntriesMatchPortableOnEveryPath) {
   }
 }
 
+// The constant-time exponentiation on every path (the radix-2^52 one at the
+// widths it takes, the kernels' windows elsewhere) against OpenSSL, at the
+// carry edges of the modulus, with the edge bases and exponents.
+TEST(MontgomeryKernels, ExponentiationOnEveryPathMatchesOpenSsl) {
+  PathGuard guard;
+  BnCtx ctx(BN_CTX_new());
+  for (std::size_t n : {std::size_t{16}, std::size_t{32}, std::size_t{8}, std::size_t{24}}) {
+    std::vector<Bn> moduli = moduli_of_width(n);
+    Bn short_top = random_odd_modulus(static_cast<int>(64 * n - 40));  // top limb of 24 bits
+    moduli.push_back(std::move(short_top));
+    for (Bn& modulus : moduli) {
+      const std::vector<Limb> ml = limbs_from_bn(modulus.get(), n);
+      auto value = bigint::internal::modulus_from_limbs(limb::LimbVector(ml.begin(), ml.end()));
+      ASSERT_TRUE(value);
+      const bigint::internal::ModulusValue& mv = value->first;
+      Bn m_minus_1 = Bn(BN_dup(modulus.get()));
+      BN_sub_word(m_minus_1.get(), 1);
+      Bn zero = new_bn();
+      Bn one = new_bn();
+      BN_one(one.get());
+      Bn all_ones = new_bn();
+      BN_set_bit(all_ones.get(), static_cast<int>(64 * (n + 5)));
+      BN_sub_word(all_ones.get(), 1);
+      Bn all_ones_n = new_bn();
+      BN_set_bit(all_ones_n.get(), static_cast<int>(64 * n));
+      BN_sub_word(all_ones_n.get(), 1);
+      Bn random_e = new_bn();
+      BN_rand(random_e.get(), static_cast<int>(64 * n), BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY);
+      struct ExpCase {
+        const BIGNUM* base;
+        const BIGNUM* e;
+        std::size_t e_limbs;
+      };
+      Bn random_base = random_below(modulus.get());
+      const ExpCase cases[] = {{random_base.get(), random_e.get(), n},
+                               {zero.get(), random_e.get(), n},
+                               {one.get(), all_ones.get(), n + 5},
+                               {m_minus_1.get(), random_e.get(), n},
+                               {m_minus_1.get(), all_ones_n.get(), n},
+                               {random_base.get(), zero.get(), n},
+                               {random_base.get(), all_ones.get(), n + 5}};
+      for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const ExpCase& c = cases[k];
+        Bn want = new_bn();
+        ASSERT_EQ(BN_mod_exp(want.get(), c.base, c.e, modulus.get(), ctx.get()), 1);
+        Bn base_r = new_bn();  // base * 2^(64n) mod m
+        BN_lshift(base_r.get(), c.base, static_cast<int>(64 * n));
+        BN_mod(base_r.get(), base_r.get(), modulus.get(), ctx.get());
+        const std::vector<Limb> e = limbs_from_bn(c.e, c.e_limbs);
+        for (const NamedPath& p : available_paths()) {
+          if (p.path == KernelPath::kFourWay || p.path == KernelPath::kEightWay) continue;
+          ASSERT_TRUE(force_kernel_path_for_testing(p.path));
+          std::vector<Limb> acc = limbs_from_bn(base_r.get(), n);
+          ASSERT_TRUE(bigint::internal::exp_consttime_fixed_width(acc.data(), e.data(), e.size(), mv));
+          EXPECT_EQ(acc, limbs_from_bn(want.get(), n)) << p.name << " n=" << n << " case " << k;
+        }
+      }
+    }
+  }
+}
+
 TEST(MontgomeryKernels, PathAvailabilityFollowsTheBuild) {
   EXPECT_TRUE(kernel_path_available(KernelPath::kPortable));
   EXPECT_TRUE(kernel_path_available(KernelPath::kAuto));
 #if !defined(__x86_64__)
   EXPECT_FALSE(force_kernel_path_for_testing(KernelPath::kMulx));
+  EXPECT_FALSE(force_kernel_path_for_testing(KernelPath::kRadix52));
   EXPECT_FALSE(kernel_path_available(KernelPath::kFourWay));
 #else
   EXPECT_TRUE(kernel_path_available(KernelPath::kFourWay));
@@ -214,6 +278,9 @@ TEST(MontgomeryKernels, PathAvailabilityFollowsTheBuild) {
   cpu::init_once();
   EXPECT_EQ(kernel_path_available(KernelPath::kMulx),
             cpu::has_bmi1() && cpu::has_bmi2() && cpu::has_adx());
+  EXPECT_EQ(kernel_path_available(KernelPath::kRadix52),
+            kernel_path_available(KernelPath::kMulx) && cpu::has_avx512f() &&
+                cpu::has_avx512ifma() && cpu::has_avx512vl());
 #endif
 }
 
