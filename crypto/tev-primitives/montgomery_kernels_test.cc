@@ -265,6 +265,53 @@ TEST(MontgomeryKernels, ExponentiationOnEveryPathMatchesOpenSsl) {
   }
 }
 
+// Two exponentiations together (the halves of a private-key operation): in
+// step for equal widths, one after the other otherwise; each half is exactly
+// its own exponentiation.
+TEST(MontgomeryKernels, PairedExponentiationsMatchOpenSsl) {
+  PathGuard guard;
+  BnCtx ctx(BN_CTX_new());
+  const std::pair<std::size_t, std::size_t> widths[] = {{16, 16}, {32, 32}, {16, 32}, {8, 8}, {24, 16}};
+  for (const auto& [na, nb] : widths) {
+    struct Half {
+      Bn m;
+      std::size_t n;
+      std::optional<bigint::internal::ModulusValue> value;
+      Bn base, base_r, e, want;
+    };
+    Half halves[2];
+    for (int h = 0; h < 2; ++h) {
+      Half& half = halves[h];
+      half.n = h == 0 ? na : nb;
+      half.m = h == 0 ? random_odd_modulus(static_cast<int>(64 * half.n))
+                      : Bn(BN_dup(moduli_of_width(half.n)[0].get()));  // all-ones limbs
+      const std::vector<Limb> ml = limbs_from_bn(half.m.get(), half.n);
+      auto v = bigint::internal::modulus_from_limbs(limb::LimbVector(ml.begin(), ml.end()));
+      ASSERT_TRUE(v);
+      half.value = std::move(v->first);
+      half.base = random_below(half.m.get());
+      half.base_r = new_bn();
+      BN_lshift(half.base_r.get(), half.base.get(), static_cast<int>(64 * half.n));
+      BN_mod(half.base_r.get(), half.base_r.get(), half.m.get(), ctx.get());
+      half.e = random_below(half.m.get());
+      half.want = new_bn();
+      ASSERT_EQ(BN_mod_exp(half.want.get(), half.base.get(), half.e.get(), half.m.get(), ctx.get()), 1);
+    }
+    for (const NamedPath& p : available_paths()) {
+      if (p.path == KernelPath::kFourWay || p.path == KernelPath::kEightWay) continue;
+      ASSERT_TRUE(force_kernel_path_for_testing(p.path));
+      std::vector<Limb> a = limbs_from_bn(halves[0].base_r.get(), na);
+      std::vector<Limb> b = limbs_from_bn(halves[1].base_r.get(), nb);
+      const std::vector<Limb> ea = limbs_from_bn(halves[0].e.get(), na);
+      const std::vector<Limb> eb = limbs_from_bn(halves[1].e.get(), nb);
+      ASSERT_TRUE(bigint::internal::exp_consttime_pair(a.data(), ea.data(), *halves[0].value, b.data(),
+                                                       eb.data(), *halves[1].value));
+      EXPECT_EQ(a, limbs_from_bn(halves[0].want.get(), na)) << p.name << " " << na << "+" << nb;
+      EXPECT_EQ(b, limbs_from_bn(halves[1].want.get(), nb)) << p.name << " " << na << "+" << nb;
+    }
+  }
+}
+
 TEST(MontgomeryKernels, PathAvailabilityFollowsTheBuild) {
   EXPECT_TRUE(kernel_path_available(KernelPath::kPortable));
   EXPECT_TRUE(kernel_path_available(KernelPath::kAuto));

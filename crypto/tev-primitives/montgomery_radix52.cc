@@ -113,61 +113,78 @@ TEV_RADIX52_TARGET inline void normalise(__m512i (&x)[K]) {
   }
 }
 
-// With D = digits_for(N): r = a*b*2^(-52D) mod m, below 2m for a, b below 2m
-// (4m < 2^(52D)), in normalised digits. The operands are D normalised digits,
-// zero above; all
-// blocks are 64-byte aligned; r may alias a or b. m_up is m moved up one
-// digit, so that the high half of digit j's product lands in lane j + 1
-// before the accumulator moves down one digit per step.
-template <std::size_t N>
-TEV_RADIX52_TARGET void almost_montgomery_mul(Limb* r, const Limb* a, const Limb* b, const Limb* m,
-                                              const Limb* m_up, Limb k0) {
+// One product: with D = digits_for(N), r = a*b*2^(-52D) mod m, below 2m for
+// a, b below 2m (4m < 2^(52D)), in normalised digits. The operands are D
+// normalised digits, zero above; all blocks are 64-byte aligned; r may alias
+// a or b. m_up is m moved up one digit, so that the high half of digit j's
+// product lands in lane j + 1 before the accumulator moves down one digit
+// per step.
+struct Product {
+  Limb* r;
+  const Limb* a;
+  const Limb* b;
+  const Limb* m;
+  const Limb* m_up;
+  Limb k0;
+};
+
+// C independent products, their steps interleaved: each step's quotient digit
+// waits on the step before, so a second product's work fills that wait.
+template <std::size_t N, int C>
+TEV_RADIX52_TARGET void almost_montgomery_mul(const Product (&p)[C]) {
   constexpr int K = kRegs<N>;
   constexpr std::size_t D = digits_for(N);
   const __m512i zero = _mm512_setzero_si512();
-  const __m512i k0v = _mm512_set1_epi64(static_cast<long long>(k0));
-  __m512i av[K], aup[K], mv[K], mup[K], x[K];
+  __m512i k0v[C], av[C][K], aup[C][K], x[C][K];
+  Limb ak0[C];
   TEV_RADIX52_UNROLL
-  for (int j = 0; j < K; ++j) {
-    av[j] = _mm512_load_si512(a + 8 * j);
-    mv[j] = _mm512_load_si512(m + 8 * j);
-    mup[j] = _mm512_load_si512(m_up + 8 * j);
-    x[j] = zero;
+  for (int c = 0; c < C; ++c) {
+    k0v[c] = _mm512_set1_epi64(static_cast<long long>(p[c].k0));
+    TEV_RADIX52_UNROLL
+    for (int j = 0; j < K; ++j) {
+      av[c][j] = _mm512_load_si512(p[c].a + 8 * j);
+      x[c][j] = zero;
+    }
+    TEV_RADIX52_UNROLL
+    for (int j = 0; j < K; ++j) aup[c][j] = shifted_up(av[c][j], j == 0 ? zero : av[c][j - 1]);
+    // q_i = (x_0 + a_0 b_i) k0 = x_0 k0 + b_i (a_0 k0) mod 2^52: the second
+    // term does not wait for the accumulator.
+    ak0[c] = (p[c].a[0] * p[c].k0) & kDigitMask;
   }
-  TEV_RADIX52_UNROLL
-  for (int j = 0; j < K; ++j) aup[j] = shifted_up(av[j], j == 0 ? zero : av[j - 1]);
-  // q_i = (x_0 + a_0 b_i) k0 = x_0 k0 + b_i (a_0 k0) mod 2^52: the second
-  // term does not wait for the accumulator.
-  const Limb ak0 = (a[0] * k0) & kDigitMask;
   for (std::size_t i = 0; i < D; ++i) {
-    const Limb bi = b[i];
-    const __m512i bv = _mm512_set1_epi64(static_cast<long long>(bi));
-    const __m512i t = _mm512_set1_epi64(static_cast<long long>((bi * ak0) & kDigitMask));
-    const __m512i qsum = _mm512_madd52lo_epu64(t, x[0], k0v);
-    const __m512i q = _mm512_broadcastq_epi64(_mm512_castsi512_si128(qsum));
-    __m512i y[K];
     TEV_RADIX52_UNROLL
-    for (int j = 0; j < K; ++j) {
-      x[j] = _mm512_madd52lo_epu64(x[j], av[j], bv);
-      y[j] = _mm512_madd52hi_epu64(zero, aup[j], bv);
+    for (int c = 0; c < C; ++c) {
+      const Limb bi = p[c].b[i];
+      const __m512i bv = _mm512_set1_epi64(static_cast<long long>(bi));
+      const __m512i t = _mm512_set1_epi64(static_cast<long long>((bi * ak0[c]) & kDigitMask));
+      const __m512i qsum = _mm512_madd52lo_epu64(t, x[c][0], k0v[c]);
+      const __m512i q = _mm512_broadcastq_epi64(_mm512_castsi512_si128(qsum));
+      __m512i y[K];
+      TEV_RADIX52_UNROLL
+      for (int j = 0; j < K; ++j) {
+        x[c][j] = _mm512_madd52lo_epu64(x[c][j], av[c][j], bv);
+        y[j] = _mm512_madd52hi_epu64(zero, aup[c][j], bv);
+      }
+      TEV_RADIX52_UNROLL
+      for (int j = 0; j < K; ++j) {
+        x[c][j] = _mm512_madd52lo_epu64(x[c][j], _mm512_load_si512(p[c].m + 8 * j), q);
+        y[j] = _mm512_madd52hi_epu64(y[j], _mm512_load_si512(p[c].m_up + 8 * j), q);
+      }
+      // Lane 0 is now a multiple of 2^52: its carry goes to the next digit.
+      const __m512i carry = _mm512_maskz_srli_epi64(1, x[c][0], kDigitBits);
+      TEV_RADIX52_UNROLL
+      for (int j = 0; j < K; ++j) y[j] = _mm512_add_epi64(x[c][j], y[j]);
+      TEV_RADIX52_UNROLL
+      for (int j = 0; j < K; ++j) x[c][j] = shifted_down(j + 1 < K ? y[j + 1] : zero, y[j]);
+      x[c][0] = _mm512_add_epi64(x[c][0], carry);
     }
-    TEV_RADIX52_UNROLL
-    for (int j = 0; j < K; ++j) {
-      x[j] = _mm512_madd52lo_epu64(x[j], mv[j], q);
-      y[j] = _mm512_madd52hi_epu64(y[j], mup[j], q);
-    }
-    // Lane 0 is now a multiple of 2^52: its carry goes to the next digit.
-    const __m512i carry = _mm512_maskz_srli_epi64(1, x[0], kDigitBits);
-    TEV_RADIX52_UNROLL
-    for (int j = 0; j < K; ++j) y[j] = _mm512_add_epi64(x[j], y[j]);
-    TEV_RADIX52_UNROLL
-    for (int j = 0; j < K; ++j) x[j] = shifted_down(j + 1 < K ? y[j + 1] : zero, y[j]);
-    x[0] = _mm512_add_epi64(x[0], carry);
   }
-
-  normalise<K>(x);
   TEV_RADIX52_UNROLL
-  for (int j = 0; j < K; ++j) _mm512_store_si512(r + 8 * j, x[j]);
+  for (int c = 0; c < C; ++c) {
+    normalise<K>(x[c]);
+    TEV_RADIX52_UNROLL
+    for (int j = 0; j < K; ++j) _mm512_store_si512(p[c].r + 8 * j, x[c][j]);
+  }
 }
 
 // r = table entry `index`, reading every entry and selecting with masks.
@@ -204,12 +221,16 @@ TEV_RADIX52_TARGET void normalise_lanes(Limb* lanes) {
 
 void mul(std::size_t n, Limb* r, const Limb* a, const Limb* b, const Limb* m, const Limb* m_up,
          Limb k0) {
+  const Product p[1] = {{r, a, b, m, m_up, k0}};
   if (n == 16) {
-    almost_montgomery_mul<16>(r, a, b, m, m_up, k0);
+    almost_montgomery_mul<16, 1>(p);
   } else {
-    almost_montgomery_mul<32>(r, a, b, m, m_up, k0);
+    almost_montgomery_mul<32, 1>(p);
   }
 }
+
+// Two products of 16-limb moduli in step.
+void mul_in_step(const Product (&p)[2]) { almost_montgomery_mul<16, 2>(p); }
 
 void gather_entry(std::size_t n, Limb* r, const Limb* table, Limb index) {
   if (n == 16) {
@@ -286,6 +307,24 @@ void Exponentiation::power5(Limb window) {
   mul(n_, acc_, acc_, entry_, m_, m_up_, k0_);
 }
 
+void power5_in_step(Exponentiation& a, Limb window_a, Exponentiation& b, Limb window_b) {
+  // Only the 1024-bit products wait on their quotient chain; the 2048-bit
+  // ones already keep the multipliers busy.
+  if (a.n_ != 16 || b.n_ != 16) {
+    a.power5(window_a);
+    b.power5(window_b);
+    return;
+  }
+  const Product squares[2] = {{a.acc_, a.acc_, a.acc_, a.m_, a.m_up_, a.k0_},
+                              {b.acc_, b.acc_, b.acc_, b.m_, b.m_up_, b.k0_}};
+  for (int s = 0; s < 5; ++s) mul_in_step(squares);
+  gather_entry(16, a.entry_, a.table_, window_a);
+  gather_entry(16, b.entry_, b.table_, window_b);
+  const Product products[2] = {{a.acc_, a.acc_, a.entry_, a.m_, a.m_up_, a.k0_},
+                               {b.acc_, b.acc_, b.entry_, b.m_, b.m_up_, b.k0_}};
+  mul_in_step(products);
+}
+
 void Exponentiation::finish(Limb* r) {
   // Times 1 in radix 2^52 leaves the form: the value is then at most m, and
   // one conditional subtraction reduces it fully.
@@ -314,6 +353,7 @@ Exponentiation::Exponentiation(const Limb*, const Limb*, Limb, const Limb*, std:
 void Exponentiation::start(Limb) { std::abort(); }
 void Exponentiation::power5(Limb) { std::abort(); }
 void Exponentiation::finish(Limb*) { std::abort(); }
+void power5_in_step(Exponentiation&, Limb, Exponentiation&, Limb) { std::abort(); }
 
 #endif  // TEV_MONTGOMERY_X86_64
 

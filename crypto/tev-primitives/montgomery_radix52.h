@@ -57,6 +57,10 @@ class Exponentiation {
   // r (n limbs) = the accumulator as a plain value, fully reduced below m.
   void finish(Limb* r);
 
+  // a.power5(window_a) and b.power5(window_b), the two products' steps
+  // interleaved where that is faster (two 16-limb moduli).
+  friend void power5_in_step(Exponentiation& a, Limb window_a, Exponentiation& b, Limb window_b);
+
  private:
   std::size_t n_;
   Limb k0_;
@@ -70,6 +74,8 @@ class Exponentiation {
   Limb* m_up_;
   const Limb* m64_;
 };
+
+void power5_in_step(Exponentiation& a, Limb window_a, Exponentiation& b, Limb window_b);
 
 }  // namespace tev_primitives::arithmetic::montgomery::radix52
 
