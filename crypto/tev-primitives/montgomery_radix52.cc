@@ -280,17 +280,19 @@ Exponentiation::Exponentiation(const Limb* base, const Limb* m, Limb n0, const L
   // radix-2^52 product, is x 2^(52D): the factor is R^2 * 2^(104D - 128n)
   // * R^-1, from the 64-bit product (2^(104D - 128n) < 2^104 < m).
   const std::size_t shift = 2 * kDigitBits * digits_for(n) - 128 * n;
-  LimbVector limbs(n, 0);
+  // The gathered entry's block (zero, unused until the windows) holds the
+  // 64-bit values, so that the exponentiation allocates once.
+  Limb* limbs = entry_;
   limbs[shift / 64] = Limb{1} << (shift % 64);
-  bn_mul_mont(limbs.data(), limbs.data(), one_rr, m, n0, n);
-  to_digits(to_radix, limbs.data(), n);
+  bn_mul_mont(limbs, limbs, one_rr, m, n0, n);
+  to_digits(to_radix, limbs, n);
 
   // Entry 0: R mod m (the 64-bit form of 1) taken into radix 2^52; entry 1:
   // the base; then entry i = entry (i - 1) * base.
-  limbs.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) limbs[i] = 0;
   limbs[0] = 1;
-  bn_mul_mont(limbs.data(), limbs.data(), one_rr, m, n0, n);
-  to_digits(scratch, limbs.data(), n);
+  bn_mul_mont(limbs, limbs, one_rr, m, n0, n);
+  to_digits(scratch, limbs, n);
   mul(n, table_, scratch, to_radix, m_, m_up_, k0_);
   to_digits(scratch, base, n);
   mul(n, table_ + lanes, scratch, to_radix, m_, m_up_, k0_);

@@ -65,7 +65,7 @@ class Exponentiation {
   std::size_t n_;
   Limb k0_;
   // One zeroed, wiped allocation: the table, the accumulator, the gathered
-  // entry, the modulus and its digits shifted up by one, a scratch value.
+  // entry, the modulus and its digits shifted up by one, two scratch values.
   LimbVector storage_;
   Limb* table_;
   Limb* acc_;
