@@ -265,6 +265,41 @@ TEST(MontgomeryKernels, ExponentiationOnEveryPathMatchesOpenSsl) {
   }
 }
 
+// m = s^2 t and base = s t: base^e for e >= 2 is 0 mod m, while the products
+// along the way are nonzero multiples of m, which a product may leave as m
+// itself; the result must still be reduced to 0.
+TEST(MontgomeryKernels, PowerOfAZeroDivisorIsReducedToZero) {
+  PathGuard guard;
+  BnCtx ctx(BN_CTX_new());
+  for (std::size_t n : {std::size_t{16}, std::size_t{32}}) {
+    Bn s = new_bn(), t = new_bn(), m = new_bn(), base = new_bn();
+    const int s_bits = static_cast<int>(16 * n);
+    do {
+      BN_rand(s.get(), s_bits, BN_RAND_TOP_ONE, BN_RAND_BOTTOM_ODD);
+      BN_rand(t.get(), static_cast<int>(64 * n) - 2 * s_bits, BN_RAND_TOP_ONE, BN_RAND_BOTTOM_ODD);
+      BN_sqr(m.get(), s.get(), ctx.get());
+      BN_mul(m.get(), m.get(), t.get(), ctx.get());
+    } while (BN_num_bits(m.get()) <= static_cast<int>(64 * (n - 1)));
+    BN_mul(base.get(), s.get(), t.get(), ctx.get());
+    const std::vector<Limb> ml = limbs_from_bn(m.get(), n);
+    auto value = bigint::internal::modulus_from_limbs(limb::LimbVector(ml.begin(), ml.end()));
+    ASSERT_TRUE(value);
+    Bn base_r = new_bn();
+    BN_lshift(base_r.get(), base.get(), static_cast<int>(64 * n));
+    BN_mod(base_r.get(), base_r.get(), m.get(), ctx.get());
+    Bn e = random_below(m.get());
+    BN_set_bit(e.get(), 1);  // at least 2
+    const std::vector<Limb> el = limbs_from_bn(e.get(), n);
+    for (const NamedPath& p : available_paths()) {
+      if (p.path == KernelPath::kFourWay || p.path == KernelPath::kEightWay) continue;
+      ASSERT_TRUE(force_kernel_path_for_testing(p.path));
+      std::vector<Limb> acc = limbs_from_bn(base_r.get(), n);
+      ASSERT_TRUE(bigint::internal::exp_consttime_fixed_width(acc.data(), el.data(), n, value->first));
+      EXPECT_EQ(acc, std::vector<Limb>(n, 0)) << p.name << " n=" << n;
+    }
+  }
+}
+
 // Two exponentiations together (the halves of a private-key operation): in
 // step for equal widths, one after the other otherwise; each half is exactly
 // its own exponentiation.
