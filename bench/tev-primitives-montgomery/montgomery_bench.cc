@@ -63,8 +63,10 @@ struct Operands {
 };
 
 constexpr mont::KernelPath kPathOf[] = {mont::KernelPath::kPortable, mont::KernelPath::kFourWay,
-                                        mont::KernelPath::kEightWay, mont::KernelPath::kMulx};
-constexpr const char* kPathName[] = {"portable", "fourway", "eightway", "mulx"};
+                                        mont::KernelPath::kEightWay, mont::KernelPath::kMulx,
+                                        mont::KernelPath::kRadix52};
+constexpr const char* kPathName[] = {"portable", "fourway", "eightway", "mulx", "radix52"};
+constexpr int kPathCount = static_cast<int>(std::size(kPathOf));
 
 bool force(benchmark::State& state) {
   const auto p = static_cast<std::size_t>(state.range(1));
@@ -182,7 +184,7 @@ void BM_MontSqr_OpenSsl(benchmark::State& state) {
 
 void PathArgs(benchmark::internal::Benchmark* b) {
   for (int bits : {1024, 2048, 4096}) {
-    for (int p = 0; p < 4; ++p) b->Args({bits, p});
+    for (int p = 0; p < kPathCount; ++p) b->Args({bits, p});
   }
 }
 

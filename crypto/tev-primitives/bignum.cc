@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "crypto/tev-primitives/montgomery_radix52.h"
+
 namespace tev_primitives::arithmetic::bigint {
 
 using montgomery::TABLE_ENTRIES;
@@ -31,6 +33,45 @@ void compute_one_rr(ModulusValue& m, std::size_t len_bits) {
   }
   m.one_rr.assign(n, 0);
   exp_vartime(m.one_rr.data(), base.data(), r_bits / 2, m);
+}
+
+// The exponent's windows from the top: the leading one has 64 * limbs mod 5
+// bits (or 5); below it, 5-bit windows whose lowest bit is at `low`. Every
+// window is visited whatever the exponent's value.
+std::size_t leading_window_bits(std::size_t limbs) {
+  const std::size_t leading = limbs * limb::LIMB_BITS % kWindowBits;
+  return leading == 0 ? kWindowBits : leading;
+}
+
+Limb leading_window(const Limb* exponent, std::size_t limbs) {
+  return limb::LIMBS_window5_split_window(exponent[limbs - 1], 0,
+                                          limb::LIMB_BITS - leading_window_bits(limbs));
+}
+
+Limb window_at(const Limb* exponent, std::size_t low) {
+  const std::size_t li = low / limb::LIMB_BITS;
+  const std::size_t bi = low % limb::LIMB_BITS;
+  return bi + kWindowBits <= limb::LIMB_BITS
+             ? limb::LIMBS_window5_unsplit_window(exponent[li], bi)
+             : limb::LIMBS_window5_split_window(exponent[li], exponent[li + 1], bi);
+}
+
+// Calls next(low) for the lowest bit of each window below the leading one.
+template <class Next>
+void for_each_window_below_leading(std::size_t limbs, Next next) {
+  for (std::size_t low = limbs * limb::LIMB_BITS - leading_window_bits(limbs); low >= kWindowBits;) {
+    low -= kWindowBits;
+    next(low);
+  }
+}
+
+// The same exponentiation in radix 2^52 (AVX-512 IFMA).
+void exp_consttime_radix52(Limb* base, const Limb* exponent, std::size_t exponent_limbs,
+                           const ModulusValue& m) {
+  montgomery::radix52::Exponentiation e(base, m.limbs.data(), m.n0, m.one_rr.data(), m.limbs.size());
+  e.start(leading_window(exponent, exponent_limbs));
+  for_each_window_below_leading(exponent_limbs, [&](std::size_t low) { e.power5(window_at(exponent, low)); });
+  e.finish(base);
 }
 
 }  // namespace
@@ -85,6 +126,10 @@ bool exp_consttime_fixed_width(Limb* base, const Limb* exponent, std::size_t exp
                                const ModulusValue& m) {
   assert(exponent_limbs >= 1);
   const std::size_t n = m.limbs.size();
+  if (montgomery::exponentiation_in_radix52(n)) {
+    exp_consttime_radix52(base, exponent, exponent_limbs, m);
+    return true;
+  }
   const Limb n0 = m.n0;
   // One zeroed allocation: the 32-entry table, then accumulator, a copy of the
   // base and a copy of the modulus, starting at a 64-byte boundary.
@@ -115,26 +160,33 @@ bool exp_consttime_fixed_width(Limb* base, const Limb* exponent, std::size_t exp
     montgomery::bn_scatter5(acc, n, table, i);
   }
 
-  // Windows from the top: the leading one has (64 * exponent_limbs mod 5)
-  // bits, or 5. Every window is processed whatever the exponent's value.
-  const std::size_t total_bits = exponent_limbs * limb::LIMB_BITS;
-  std::size_t leading = total_bits % kWindowBits;
-  if (leading == 0) leading = kWindowBits;
-  const Limb first =
-      limb::LIMBS_window5_split_window(exponent[exponent_limbs - 1], 0, limb::LIMB_BITS - leading);
-  montgomery::bn_gather5(acc, n, table, first);
-  for (std::size_t low = total_bits - leading; low >= kWindowBits;) {
-    low -= kWindowBits;
-    const std::size_t li = low / limb::LIMB_BITS;
-    const std::size_t bi = low % limb::LIMB_BITS;
-    const Limb w = bi + kWindowBits <= limb::LIMB_BITS
-                       ? limb::LIMBS_window5_unsplit_window(exponent[li], bi)
-                       : limb::LIMBS_window5_split_window(exponent[li], exponent[li + 1], bi);
-    montgomery::bn_power5(acc, acc, table, ml, n0, n, w);
-  }
+  montgomery::bn_gather5(acc, n, table, leading_window(exponent, exponent_limbs));
+  for_each_window_below_leading(exponent_limbs, [&](std::size_t low) {
+    montgomery::bn_power5(acc, acc, table, ml, n0, n, window_at(exponent, low));
+  });
 
   if (montgomery::bn_from_montgomery(acc, acc, ml, n0, n) != 1) return false;
   std::memcpy(base, acc, n * sizeof(Limb));
+  return true;
+}
+
+bool exp_consttime_pair(Limb* base_a, const Limb* exponent_a, const ModulusValue& m_a,
+                        Limb* base_b, const Limb* exponent_b, const ModulusValue& m_b) {
+  const std::size_t n = m_a.limbs.size();
+  if (n != m_b.limbs.size() || !montgomery::exponentiation_in_radix52(n)) {
+    return exp_consttime(base_a, exponent_a, m_a) && exp_consttime(base_b, exponent_b, m_b);
+  }
+  // Equal widths: the two exponents' windows lie at the same places, so the
+  // two exponentiations walk them in step.
+  montgomery::radix52::Exponentiation a(base_a, m_a.limbs.data(), m_a.n0, m_a.one_rr.data(), n);
+  montgomery::radix52::Exponentiation b(base_b, m_b.limbs.data(), m_b.n0, m_b.one_rr.data(), n);
+  a.start(leading_window(exponent_a, n));
+  b.start(leading_window(exponent_b, n));
+  for_each_window_below_leading(n, [&](std::size_t low) {
+    power5_in_step(a, window_at(exponent_a, low), b, window_at(exponent_b, low));
+  });
+  a.finish(base_a);
+  b.finish(base_b);
   return true;
 }
 

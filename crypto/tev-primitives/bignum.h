@@ -150,6 +150,11 @@ bool exp_consttime(Limb* base, const Limb* exponent, const ModulusValue& m);
 // are processed, so the time depends on the limb counts only.
 bool exp_consttime_fixed_width(Limb* base, const Limb* exponent, std::size_t exponent_limbs,
                                const ModulusValue& m);
+// exp_consttime for two independent bases, exponents and moduli (the two
+// halves of a private-key operation): computed together where the kernels
+// can interleave them, else one after the other.
+bool exp_consttime_pair(Limb* base_a, const Limb* exponent_a, const ModulusValue& m_a,
+                        Limb* base_b, const Limb* exponent_b, const ModulusValue& m_b);
 // Reads big-endian bytes into `width` limbs when they fit and are below
 // `bound` (bound has `width` limbs). Leading zeros allowed; empty refused.
 tev::Result<LimbVector, Unspecified> limbs_from_be_bytes_padded_less_than(
@@ -326,6 +331,22 @@ tev::Result<Elem<M, Unencoded>, Unspecified> elem_exp_consttime(Elem<M, R> base,
     return tev::Err(Unspecified{});
   }
   return Elem<M, Unencoded>(std::move(base).into_limbs());
+}
+
+// base_a^exponent_a mod m_a and base_b^exponent_b mod m_b as plain elements,
+// in constant time, computed together where the kernels can interleave them.
+template <class MA, class MB>
+tev::Result<std::pair<Elem<MA, Unencoded>, Elem<MB, Unencoded>>, Unspecified> elem_exp_consttime_pair(
+    Elem<MA, R> base_a, const PrivateExponent<MA>& exponent_a, const Modulus<MA>& m_a,
+    Elem<MB, R> base_b, const PrivateExponent<MB>& exponent_b, const Modulus<MB>& m_b) {
+  assert(base_a.width() == m_a.width() && exponent_a.width() == m_a.width());
+  assert(base_b.width() == m_b.width() && exponent_b.width() == m_b.width());
+  if (!internal::exp_consttime_pair(base_a.data(), exponent_a.data(), m_a.value(), base_b.data(),
+                                    exponent_b.data(), m_b.value())) {
+    return tev::Err(Unspecified{});
+  }
+  return std::pair<Elem<MA, Unencoded>, Elem<MB, Unencoded>>(
+      Elem<MA, Unencoded>(std::move(base_a).into_limbs()), Elem<MB, Unencoded>(std::move(base_b).into_limbs()));
 }
 
 // base^exponent as a plain element, in constant time, for an exponent of a

@@ -115,5 +115,8 @@ bool has_bmi1() { return (OPENSSL_ia32cap_P[2] & bit(3)) != 0; }
 bool has_bmi2() { return (OPENSSL_ia32cap_P[2] & bit(8)) != 0; }
 bool has_adx() { return (OPENSSL_ia32cap_P[2] & bit(19)) != 0; }
 bool has_sha_ni() { return (OPENSSL_ia32cap_P[2] & bit(29)) != 0; }
+bool has_avx512f() { return (OPENSSL_ia32cap_P[2] & bit(16)) != 0; }
+bool has_avx512ifma() { return (OPENSSL_ia32cap_P[2] & bit(21)) != 0; }
+bool has_avx512vl() { return (OPENSSL_ia32cap_P[2] & bit(31)) != 0; }
 
 }  // namespace tev_primitives::cpu

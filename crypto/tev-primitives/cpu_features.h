@@ -49,6 +49,12 @@ bool has_bmi2();
 bool has_adx();
 // True when the processor offers the SHA extensions (leaf 7 EBX bit 29).
 bool has_sha_ni();
+// AVX-512 Foundation (with the wide register state saved by the operating
+// system), its integer fused multiply-add on 52-bit digits (IFMA), and its
+// 128- and 256-bit forms (VL).
+bool has_avx512f();
+bool has_avx512ifma();
+bool has_avx512vl();
 
 }  // namespace tev_primitives::cpu
 

@@ -5,6 +5,7 @@
 
 #include "crypto/tev-primitives/cpu_features.h"
 #include "crypto/tev-primitives/montgomery_portable.h"
+#include "crypto/tev-primitives/montgomery_radix52.h"
 
 #if defined(TEV_MONTGOMERY_X86_64)
 #include "crypto/tev-primitives/montgomery_x86_64.h"
@@ -25,6 +26,7 @@ std::atomic<KernelPath> g_forced_path{KernelPath::kAuto};
 // first use of it, and an unset word would send it down the MUL/ADC path).
 KernelPath table_path(bool needs_bmi1) {
   const KernelPath forced = g_forced_path.load(std::memory_order_relaxed);
+  if (forced == KernelPath::kRadix52) return KernelPath::kMulx;
   if (forced != KernelPath::kAuto) return forced;
   cpu::init_once();
   const bool mulx = cpu::has_bmi2() && cpu::has_adx() && (!needs_bmi1 || cpu::has_bmi1());
@@ -103,10 +105,13 @@ bool kernel_path_available(KernelPath path) {
     case KernelPath::kMulx:
       cpu::init_once();
       return cpu::has_bmi1() && cpu::has_bmi2() && cpu::has_adx();
+    case KernelPath::kRadix52:
+      return kernel_path_available(KernelPath::kMulx) && radix52::available();
 #else
     case KernelPath::kFourWay:
     case KernelPath::kEightWay:
     case KernelPath::kMulx:
+    case KernelPath::kRadix52:
       return false;
 #endif
   }
@@ -125,6 +130,19 @@ bool force_kernel_path_unchecked_for_testing(KernelPath path) {
 #endif
   g_forced_path.store(path, std::memory_order_relaxed);
   return true;
+}
+
+bool exponentiation_in_radix52(std::size_t n) {
+#if defined(TEV_MONTGOMERY_X86_64)
+  if (!radix52::takes_width(n)) return false;
+  const KernelPath forced = g_forced_path.load(std::memory_order_relaxed);
+  if (forced == KernelPath::kRadix52) return true;
+  if (forced != KernelPath::kAuto) return false;
+  return kernel_path_available(KernelPath::kRadix52);
+#else
+  (void)n;
+  return false;
+#endif
 }
 
 void bn_mul_mont(Limb* r, const Limb* a, const Limb* b, const Limb* m, Limb n0, std::size_t n) {

@@ -29,9 +29,11 @@ inline constexpr std::size_t TABLE_ENTRIES = 32;
 // MUL/ADC multiplication, also for squares; kEightWay the 4-way
 // multiplication with the 8-way squaring (the table's choice without BMI2 and
 // ADX); both gather with SSE2. kMulx the MULX/ADCX/ADOX forms, gathering with
-// AVX2 when the processor has it. Widths the path does not take still run the
-// portable loops.
-enum class KernelPath { kAuto, kPortable, kFourWay, kEightWay, kMulx };
+// AVX2 when the processor has it. kRadix52 the MULX forms, with the
+// constant-time exponentiation in radix 2^52 on AVX-512 IFMA at the widths it
+// takes (montgomery_radix52.h; the table's choice when the processor offers
+// it). Widths the path does not take still run the portable loops.
+enum class KernelPath { kAuto, kPortable, kFourWay, kEightWay, kMulx, kRadix52 };
 
 // Whether this build and processor can run the path.
 bool kernel_path_available(KernelPath path);
@@ -45,6 +47,10 @@ bool force_kernel_path_for_testing(KernelPath path);
 // offers (valgrind hides ADX but runs ADCX/ADOX). The caller vouches for the
 // instructions; paths this build lacks are still refused.
 bool force_kernel_path_unchecked_for_testing(KernelPath path);
+
+// Whether the constant-time exponentiation modulo an n-limb modulus runs in
+// radix 2^52 (montgomery_radix52.h) rather than on the kernels below.
+bool exponentiation_in_radix52(std::size_t n);
 
 // r = a*b*R^-1 mod m. r may alias a or b. A square (a == b) takes the
 // squaring path.

@@ -1,7 +1,7 @@
 // Every kernel path of the Montgomery table against the portable loops and
 // against OpenSSL's BN_mod_mul_montgomery, at the RSA widths and at the carry
 // edges. The environment variable TEV_MONTGOMERY_KERNEL_PATH (portable,
-// fourway, eightway, mulx) also forces one path for the whole test binary, so
+// fourway, eightway, mulx, radix52) also forces one path for the whole test binary, so
 // that the RSA, OAEP and big-number tests run on each path (see
 // CMakeLists.txt).
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "crypto/tev-primitives/bignum.h"
 #include "crypto/tev-primitives/bignum_test_util.h"
 #include "crypto/tev-primitives/cpu_features.h"
 #include "crypto/tev-primitives/montgomery.h"
@@ -31,7 +32,8 @@ struct NamedPath {
 constexpr NamedPath kPaths[] = {{"portable", KernelPath::kPortable},
                                 {"fourway", KernelPath::kFourWay},
                                 {"eightway", KernelPath::kEightWay},
-                                {"mulx", KernelPath::kMulx}};
+                                {"mulx", KernelPath::kMulx},
+                                {"radix52", KernelPath::kRadix52}};
 
 // Forces the path named by TEV_MONTGOMERY_KERNEL_PATH for the whole run.
 class ForcedPathEnvironment : public ::testing::Environment {
@@ -202,11 +204,155 @@ TEST(MontgomeryKernels, TableEntriesMatchPortableOnEveryPath) {
   }
 }
 
+// The constant-time exponentiation on every path (the radix-2^52 one at the
+// widths it takes, the kernels' windows elsewhere) against OpenSSL, at the
+// carry edges of the modulus, with the edge bases and exponents.
+TEST(MontgomeryKernels, ExponentiationOnEveryPathMatchesOpenSsl) {
+  PathGuard guard;
+  BnCtx ctx(BN_CTX_new());
+  for (std::size_t n : {std::size_t{16}, std::size_t{32}, std::size_t{8}, std::size_t{24}}) {
+    std::vector<Bn> moduli = moduli_of_width(n);
+    Bn short_top = random_odd_modulus(static_cast<int>(64 * n - 40));  // top limb of 24 bits
+    moduli.push_back(std::move(short_top));
+    for (Bn& modulus : moduli) {
+      const std::vector<Limb> ml = limbs_from_bn(modulus.get(), n);
+      auto value = bigint::internal::modulus_from_limbs(limb::LimbVector(ml.begin(), ml.end()));
+      ASSERT_TRUE(value);
+      const bigint::internal::ModulusValue& mv = value->first;
+      Bn m_minus_1 = Bn(BN_dup(modulus.get()));
+      BN_sub_word(m_minus_1.get(), 1);
+      Bn zero = new_bn();
+      Bn one = new_bn();
+      BN_one(one.get());
+      Bn all_ones = new_bn();
+      BN_set_bit(all_ones.get(), static_cast<int>(64 * (n + 5)));
+      BN_sub_word(all_ones.get(), 1);
+      Bn all_ones_n = new_bn();
+      BN_set_bit(all_ones_n.get(), static_cast<int>(64 * n));
+      BN_sub_word(all_ones_n.get(), 1);
+      Bn random_e = new_bn();
+      BN_rand(random_e.get(), static_cast<int>(64 * n), BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY);
+      struct ExpCase {
+        const BIGNUM* base;
+        const BIGNUM* e;
+        std::size_t e_limbs;
+      };
+      Bn random_base = random_below(modulus.get());
+      const ExpCase cases[] = {{random_base.get(), random_e.get(), n},
+                               {zero.get(), random_e.get(), n},
+                               {one.get(), all_ones.get(), n + 5},
+                               {m_minus_1.get(), random_e.get(), n},
+                               {m_minus_1.get(), all_ones_n.get(), n},
+                               {random_base.get(), zero.get(), n},
+                               {random_base.get(), all_ones.get(), n + 5}};
+      for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const ExpCase& c = cases[k];
+        Bn want = new_bn();
+        ASSERT_EQ(BN_mod_exp(want.get(), c.base, c.e, modulus.get(), ctx.get()), 1);
+        Bn base_r = new_bn();  // base * 2^(64n) mod m
+        BN_lshift(base_r.get(), c.base, static_cast<int>(64 * n));
+        BN_mod(base_r.get(), base_r.get(), modulus.get(), ctx.get());
+        const std::vector<Limb> e = limbs_from_bn(c.e, c.e_limbs);
+        for (const NamedPath& p : available_paths()) {
+          if (p.path == KernelPath::kFourWay || p.path == KernelPath::kEightWay) continue;
+          ASSERT_TRUE(force_kernel_path_for_testing(p.path));
+          std::vector<Limb> acc = limbs_from_bn(base_r.get(), n);
+          ASSERT_TRUE(bigint::internal::exp_consttime_fixed_width(acc.data(), e.data(), e.size(), mv));
+          EXPECT_EQ(acc, limbs_from_bn(want.get(), n)) << p.name << " n=" << n << " case " << k;
+        }
+      }
+    }
+  }
+}
+
+// m = s^2 t and base = s t: base^e for e >= 2 is 0 mod m, while the products
+// along the way are nonzero multiples of m, which a product may leave as m
+// itself; the result must still be reduced to 0.
+TEST(MontgomeryKernels, PowerOfAZeroDivisorIsReducedToZero) {
+  PathGuard guard;
+  BnCtx ctx(BN_CTX_new());
+  for (std::size_t n : {std::size_t{16}, std::size_t{32}}) {
+    Bn s = new_bn(), t = new_bn(), m = new_bn(), base = new_bn();
+    const int s_bits = static_cast<int>(16 * n);
+    do {
+      BN_rand(s.get(), s_bits, BN_RAND_TOP_ONE, BN_RAND_BOTTOM_ODD);
+      BN_rand(t.get(), static_cast<int>(64 * n) - 2 * s_bits, BN_RAND_TOP_ONE, BN_RAND_BOTTOM_ODD);
+      BN_sqr(m.get(), s.get(), ctx.get());
+      BN_mul(m.get(), m.get(), t.get(), ctx.get());
+    } while (BN_num_bits(m.get()) <= static_cast<int>(64 * (n - 1)));
+    BN_mul(base.get(), s.get(), t.get(), ctx.get());
+    const std::vector<Limb> ml = limbs_from_bn(m.get(), n);
+    auto value = bigint::internal::modulus_from_limbs(limb::LimbVector(ml.begin(), ml.end()));
+    ASSERT_TRUE(value);
+    Bn base_r = new_bn();
+    BN_lshift(base_r.get(), base.get(), static_cast<int>(64 * n));
+    BN_mod(base_r.get(), base_r.get(), m.get(), ctx.get());
+    Bn e = random_below(m.get());
+    BN_set_bit(e.get(), 1);  // at least 2
+    const std::vector<Limb> el = limbs_from_bn(e.get(), n);
+    for (const NamedPath& p : available_paths()) {
+      if (p.path == KernelPath::kFourWay || p.path == KernelPath::kEightWay) continue;
+      ASSERT_TRUE(force_kernel_path_for_testing(p.path));
+      std::vector<Limb> acc = limbs_from_bn(base_r.get(), n);
+      ASSERT_TRUE(bigint::internal::exp_consttime_fixed_width(acc.data(), el.data(), n, value->first));
+      EXPECT_EQ(acc, std::vector<Limb>(n, 0)) << p.name << " n=" << n;
+    }
+  }
+}
+
+// Two exponentiations together (the halves of a private-key operation): in
+// step for equal widths, one after the other otherwise; each half is exactly
+// its own exponentiation.
+TEST(MontgomeryKernels, PairedExponentiationsMatchOpenSsl) {
+  PathGuard guard;
+  BnCtx ctx(BN_CTX_new());
+  const std::pair<std::size_t, std::size_t> widths[] = {{16, 16}, {32, 32}, {16, 32}, {8, 8}, {24, 16}};
+  for (const auto& [na, nb] : widths) {
+    struct Half {
+      Bn m;
+      std::size_t n;
+      std::optional<bigint::internal::ModulusValue> value;
+      Bn base, base_r, e, want;
+    };
+    Half halves[2];
+    for (int h = 0; h < 2; ++h) {
+      Half& half = halves[h];
+      half.n = h == 0 ? na : nb;
+      half.m = h == 0 ? random_odd_modulus(static_cast<int>(64 * half.n))
+                      : Bn(BN_dup(moduli_of_width(half.n)[0].get()));  // all-ones limbs
+      const std::vector<Limb> ml = limbs_from_bn(half.m.get(), half.n);
+      auto v = bigint::internal::modulus_from_limbs(limb::LimbVector(ml.begin(), ml.end()));
+      ASSERT_TRUE(v);
+      half.value = std::move(v->first);
+      half.base = random_below(half.m.get());
+      half.base_r = new_bn();
+      BN_lshift(half.base_r.get(), half.base.get(), static_cast<int>(64 * half.n));
+      BN_mod(half.base_r.get(), half.base_r.get(), half.m.get(), ctx.get());
+      half.e = random_below(half.m.get());
+      half.want = new_bn();
+      ASSERT_EQ(BN_mod_exp(half.want.get(), half.base.get(), half.e.get(), half.m.get(), ctx.get()), 1);
+    }
+    for (const NamedPath& p : available_paths()) {
+      if (p.path == KernelPath::kFourWay || p.path == KernelPath::kEightWay) continue;
+      ASSERT_TRUE(force_kernel_path_for_testing(p.path));
+      std::vector<Limb> a = limbs_from_bn(halves[0].base_r.get(), na);
+      std::vector<Limb> b = limbs_from_bn(halves[1].base_r.get(), nb);
+      const std::vector<Limb> ea = limbs_from_bn(halves[0].e.get(), na);
+      const std::vector<Limb> eb = limbs_from_bn(halves[1].e.get(), nb);
+      ASSERT_TRUE(bigint::internal::exp_consttime_pair(a.data(), ea.data(), *halves[0].value, b.data(),
+                                                       eb.data(), *halves[1].value));
+      EXPECT_EQ(a, limbs_from_bn(halves[0].want.get(), na)) << p.name << " " << na << "+" << nb;
+      EXPECT_EQ(b, limbs_from_bn(halves[1].want.get(), nb)) << p.name << " " << na << "+" << nb;
+    }
+  }
+}
+
 TEST(MontgomeryKernels, PathAvailabilityFollowsTheBuild) {
   EXPECT_TRUE(kernel_path_available(KernelPath::kPortable));
   EXPECT_TRUE(kernel_path_available(KernelPath::kAuto));
 #if !defined(__x86_64__)
   EXPECT_FALSE(force_kernel_path_for_testing(KernelPath::kMulx));
+  EXPECT_FALSE(force_kernel_path_for_testing(KernelPath::kRadix52));
   EXPECT_FALSE(kernel_path_available(KernelPath::kFourWay));
 #else
   EXPECT_TRUE(kernel_path_available(KernelPath::kFourWay));
@@ -214,6 +360,9 @@ TEST(MontgomeryKernels, PathAvailabilityFollowsTheBuild) {
   cpu::init_once();
   EXPECT_EQ(kernel_path_available(KernelPath::kMulx),
             cpu::has_bmi1() && cpu::has_bmi2() && cpu::has_adx());
+  EXPECT_EQ(kernel_path_available(KernelPath::kRadix52),
+            kernel_path_available(KernelPath::kMulx) && cpu::has_avx512f() &&
+                cpu::has_avx512ifma() && cpu::has_avx512vl());
 #endif
 }
 

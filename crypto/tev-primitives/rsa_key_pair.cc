@@ -36,16 +36,13 @@ tev::Result<PrivatePrime<M>, KeyRejected> make_private_prime(const Nonnegative& 
   return PrivatePrime<M>{std::move(modulus->first), std::move(e).value()};
 }
 
-// c mod prime in Montgomery form, from c of twice the prime's width, then
-// c^exponent (plain).
+// c mod prime in Montgomery form, from c of twice the prime's width.
 template <class M, class L>
-tev::Result<Elem<M, Unencoded>, Unspecified> crt_half(const Elem<L, Unencoded>& c,
-                                                      const PrivatePrime<M>& prime) {
+Elem<M, R> crt_base(const Elem<L, Unencoded>& c, const PrivatePrime<M>& prime) {
   const Modulus<M>& m = prime.modulus;
   Elem<M, bigint::RInverse> reduced = bigint::elem_reduced(c, m);
   Elem<M, Unencoded> plain = bigint::elem_mul(m.one_rr(), std::move(reduced), m);
-  Elem<M, R> mont = bigint::elem_mul(m.one_rr(), std::move(plain), m);
-  return bigint::elem_exp_consttime(std::move(mont), prime.exponent, m);
+  return bigint::elem_mul(m.one_rr(), std::move(plain), m);
 }
 
 }  // namespace
@@ -176,19 +173,21 @@ tev::Result<void, Unspecified> RsaKeyPair::rsa_private_in_place(std::span<std::u
   if (!c_limbs) return tev::Err(Unspecified{});
   const Elem<bigint::N, Unencoded> c(std::move(c_limbs).value());
 
-  // m1 = c^dP mod p, m2 = c^dQ mod q (c mod q through c mod q^2).
-  auto m1 = crt_half(c, p_);
-  if (!m1) return tev::Err(Unspecified{});
+  // m1 = c^dP mod p, m2 = c^dQ mod q (c mod q through c mod q^2), the two
+  // exponentiations computed together.
   const Elem<bigint::QQ, Unencoded> c_mod_qq = bigint::elem_reduced_once(c, qq_);
-  auto m2 = crt_half(c_mod_qq, q_);
-  if (!m2) return tev::Err(Unspecified{});
+  auto halves = bigint::elem_exp_consttime_pair(crt_base(c, p_), p_.exponent, p_.modulus,
+                                                crt_base(c_mod_qq, q_), q_.exponent, q_.modulus);
+  if (!halves) return tev::Err(Unspecified{});
+  Elem<bigint::P, Unencoded>& m1 = halves->first;
+  const Elem<bigint::Q, Unencoded>& m2 = halves->second;
 
   // h = qInv * (m1 - m2) mod p; m = m2 + q*h mod n.
   const Modulus<bigint::P>& p = p_.modulus;
-  Elem<bigint::P, Unencoded> diff = bigint::elem_sub(std::move(m1).value(), bigint::elem_widen(*m2, p), p);
+  Elem<bigint::P, Unencoded> diff = bigint::elem_sub(std::move(m1), bigint::elem_widen(m2, p), p);
   Elem<bigint::P, Unencoded> h = bigint::elem_mul(q_inv_, std::move(diff), p);
   Elem<bigint::N, Unencoded> qh = bigint::elem_mul(q_mod_n_, bigint::elem_widen(h, n), n);
-  Elem<bigint::N, Unencoded> m = bigint::elem_add(std::move(qh), bigint::elem_widen(*m2, n), n);
+  Elem<bigint::N, Unencoded> m = bigint::elem_add(std::move(qh), bigint::elem_widen(m2, n), n);
 
   // Release m only when m^e == c.
   const Elem<bigint::N, Unencoded> check = public_key_.exponentiate_elem(m);
