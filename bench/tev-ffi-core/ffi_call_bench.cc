@@ -4,7 +4,10 @@
 //   scaling     the same calls from 1 and 16 threads at once (throughput ratio / 16);
 //   long        invocations of 1 MB and 10 MB (a long member beside the
 //               operation's parameters, and one inside them before the name),
-//               both sizes in every round, and the ratio of each round.
+//               both sizes in every round, and the ratio of each round; timed
+//               as the whole call (the host's copy into a library buffer,
+//               invoke_sync, the result) and as invoke_sync alone (the
+//               library reading the invocation it was handed).
 //
 //   ffi_call_bench [--lib PATH]... [--rounds N] [--only SECTION]
 //
@@ -57,12 +60,17 @@ Api load(const char* path) {
   return api;
 }
 
-// One invoke_sync; exits the child when the call does not succeed with a password.
-void call(const Api& api, const std::string& text) {
+// The host's argument: its text copied into a library buffer.
+TevBuffer argument(const Api& api, const std::string& text) {
   TevCallStatus status{};
-  TevBuffer arg = api.from_bytes(TevByteView{static_cast<int32_t>(text.size()),
-                                             reinterpret_cast<const uint8_t*>(text.data())},
-                                 &status);
+  return api.from_bytes(
+      TevByteView{static_cast<int32_t>(text.size()), reinterpret_cast<const uint8_t*>(text.data())}, &status);
+}
+
+// One invoke_sync of a prepared argument; exits the child when the call does
+// not succeed with a password.
+void invoke(const Api& api, TevBuffer arg) {
+  TevCallStatus status{};
   TevBuffer out = api.invoke_sync(arg, &status);
   const bool ok = status.code == TEV_CALL_SUCCESS && out.len > 12 &&
                   std::memcmp(out.data, "{\"password\":", 12) == 0;
@@ -73,6 +81,8 @@ void call(const Api& api, const std::string& text) {
   }
   api.buffer_free(out, nullptr);
 }
+
+void call(const Api& api, const std::string& text) { invoke(api, argument(api, text)); }
 
 std::string generate(const std::string& recipe) {
   return R"({"invocation":{"parameters":{"name":"GeneratePassword","parameters":{"recipe":)" + recipe + "}}}}";
@@ -163,15 +173,27 @@ int child(int argc, char** argv) {
     std::printf("%.9f\n", seconds_since(start) / rounds + static_cast<double>(sinks[0] & 1) * 1e-15);
     return 0;
   }
-  if (mode == "long" && argc == 6) {
+  if (mode == "long" && argc == 7) {
     const Api api = load(lib);
     const std::string text = long_invocation(static_cast<std::size_t>(std::atoll(argv[4])), argv[5]);
+    const bool invoke_only = std::strcmp(argv[6], "invoke") == 0;
     call(api, text);
     settle();
     const int repeats = 5;
-    const auto start = Clock::now();
-    for (int i = 0; i < repeats; ++i) call(api, text);
-    std::printf("%.9f\n", seconds_since(start) / repeats);
+    double total = 0;
+    for (int i = 0; i < repeats; ++i) {
+      if (invoke_only) {
+        const TevBuffer arg = argument(api, text);
+        const auto start = Clock::now();
+        invoke(api, arg);
+        total += seconds_since(start);
+      } else {
+        const auto start = Clock::now();
+        call(api, text);
+        total += seconds_since(start);
+      }
+    }
+    std::printf("%.9f\n", total / repeats);
     return 0;
   }
   std::fprintf(stderr, "bad child arguments\n");
@@ -306,22 +328,26 @@ int main(int argc, char** argv) {
   if (wanted("long")) {
     // The two sizes run next to each other in every round, so that each
     // round's ratio compares samples taken under the same load.
-    for (const char* placement : {"invocation", "operation"}) {
-      const std::string p = placement;
-      const std::vector<std::vector<std::string>> sizes = {{"1000000", p}, {"10000000", p}};
-      const std::vector<std::string> labels = {"1 MB, long member in " + p, "10 MB, long member in " + p};
-      const Together both = measure_together(labels, libs, rounds, 1e3, "ms", {"long"}, sizes);
-      for (std::size_t l = 0; l < libs.size(); ++l) {
-        const Stats& small = both.stats[0][l];
-        const Stats& large = both.stats[1][l];
-        std::printf("%-28s lib%zu  10 MB / 1 MB: min %.2f  median %.2f  max %.2f\n", placement, l,
-                    large.min / small.min, large.median / small.median, large.max / small.max);
-        std::vector<double> ratios;
-        for (std::size_t r = 0; r < both.samples[1][l].size(); ++r)
-          ratios.push_back(both.samples[1][l][r] / both.samples[0][l][r]);
-        const Stats each = stats(ratios);
-        std::printf("%-28s lib%zu  10 MB / 1 MB, each round: min %.2f  median %.2f  max %.2f\n", placement, l, each.min,
-                    each.median, each.max);
+    for (const char* timed : {"call", "invoke"}) {
+      for (const char* placement : {"invocation", "operation"}) {
+        const std::string p = placement;
+        const std::string what = std::string(timed) == "call" ? "whole call" : "invoke_sync alone";
+        const std::vector<std::vector<std::string>> sizes = {{"1000000", p, timed}, {"10000000", p, timed}};
+        const std::vector<std::string> labels = {"1 MB, long member in " + p + ", " + what,
+                                                 "10 MB, long member in " + p + ", " + what};
+        const Together both = measure_together(labels, libs, rounds, 1e3, "ms", {"long"}, sizes);
+        for (std::size_t l = 0; l < libs.size(); ++l) {
+          const Stats& small = both.stats[0][l];
+          const Stats& large = both.stats[1][l];
+          std::printf("%-28s lib%zu  %s  10 MB / 1 MB: min %.2f  median %.2f  max %.2f\n", placement, l,
+                      what.c_str(), large.min / small.min, large.median / small.median, large.max / small.max);
+          std::vector<double> ratios;
+          for (std::size_t r = 0; r < both.samples[1][l].size(); ++r)
+            ratios.push_back(both.samples[1][l][r] / both.samples[0][l][r]);
+          const Stats each = stats(ratios);
+          std::printf("%-28s lib%zu  %s  10 MB / 1 MB, each round: min %.2f  median %.2f  max %.2f\n", placement,
+                      l, what.c_str(), each.min, each.median, each.max);
+        }
       }
     }
   }
