@@ -229,8 +229,14 @@ void mul(std::size_t n, Limb* r, const Limb* a, const Limb* b, const Limb* m, co
   }
 }
 
-// Two products of 16-limb moduli in step.
-void mul_in_step(const Product (&p)[2]) { almost_montgomery_mul<16, 2>(p); }
+// Two products of moduli of one width in step.
+void mul_in_step(std::size_t n, const Product (&p)[2]) {
+  if (n == 16) {
+    almost_montgomery_mul<16, 2>(p);
+  } else {
+    almost_montgomery_mul<32, 2>(p);
+  }
+}
 
 void gather_entry(std::size_t n, Limb* r, const Limb* table, Limb index) {
   if (n == 16) {
@@ -310,21 +316,20 @@ void Exponentiation::power5(Limb window) {
 }
 
 void power5_in_step(Exponentiation& a, Limb window_a, Exponentiation& b, Limb window_b) {
-  // Only the 1024-bit products wait on their quotient chain; the 2048-bit
-  // ones already keep the multipliers busy.
-  if (a.n_ != 16 || b.n_ != 16) {
+  // Products of two widths do not fit one loop: one after the other.
+  if (a.n_ != b.n_) {
     a.power5(window_a);
     b.power5(window_b);
     return;
   }
   const Product squares[2] = {{a.acc_, a.acc_, a.acc_, a.m_, a.m_up_, a.k0_},
                               {b.acc_, b.acc_, b.acc_, b.m_, b.m_up_, b.k0_}};
-  for (int s = 0; s < 5; ++s) mul_in_step(squares);
-  gather_entry(16, a.entry_, a.table_, window_a);
-  gather_entry(16, b.entry_, b.table_, window_b);
+  for (int s = 0; s < 5; ++s) mul_in_step(a.n_, squares);
+  gather_entry(a.n_, a.entry_, a.table_, window_a);
+  gather_entry(a.n_, b.entry_, b.table_, window_b);
   const Product products[2] = {{a.acc_, a.acc_, a.entry_, a.m_, a.m_up_, a.k0_},
                                {b.acc_, b.acc_, b.entry_, b.m_, b.m_up_, b.k0_}};
-  mul_in_step(products);
+  mul_in_step(a.n_, products);
 }
 
 void Exponentiation::finish(Limb* r) {

@@ -58,7 +58,7 @@ class Exponentiation {
   void finish(Limb* r);
 
   // a.power5(window_a) and b.power5(window_b), the two products' steps
-  // interleaved where that is faster (two 16-limb moduli).
+  // interleaved when the two moduli have the same width.
   friend void power5_in_step(Exponentiation& a, Limb window_a, Exponentiation& b, Limb window_b);
 
  private:
