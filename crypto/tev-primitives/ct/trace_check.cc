@@ -7,7 +7,7 @@
 // reads its table whole by construction.)
 //
 // Usage: tev_primitives_trace_check [--leak]
-// Exit 0: the traces agree; 1: they differ or a result is wrong; 77: the
+// Exit 0: the traces agree; 1: they differ or tracing failed; 77: the
 // processor lacks AVX-512 IFMA or the system refuses tracing (a skip).
 // With --leak the traced code also branches on a secret, so the traces must
 // differ (the check notices).
