@@ -22,8 +22,10 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "crypto/tev-primitives/bignum.h"
 #include "crypto/tev-primitives/bignum_limbs.h"
 #include "crypto/tev-primitives/montgomery_radix52.h"
 
@@ -43,32 +45,31 @@ struct Secrets {
   Limb windows_a[kWindows], windows_b[kWindows];
 };
 
+using ModulusValue = tev_primitives::arithmetic::bigint::internal::ModulusValue;
+
 struct Moduli {
-  std::vector<Limb> m_a, m_b, rr_a, rr_b;
-  Limb n0_a, n0_b;
+  ModulusValue a, b;
 };
 
-std::vector<Limb> odd_modulus(std::mt19937_64& rng, std::size_t n) {
-  std::vector<Limb> m(n);
+// The modulus with its n0 and R^2 mod m, as the library keeps them.
+ModulusValue modulus(tev_primitives::limb::LimbVector limbs) {
+  auto m = tev_primitives::arithmetic::bigint::internal::modulus_from_limbs(std::move(limbs));
+  if (!m) _exit(1);
+  return std::move(m->first);
+}
+
+tev_primitives::limb::LimbVector odd_modulus_limbs(std::mt19937_64& rng, std::size_t n) {
+  tev_primitives::limb::LimbVector m(n);
   for (Limb& l : m) l = rng();
   m[n - 1] |= Limb{1} << 63;
   m[0] |= 1;
   return m;
 }
 
-// R^2 mod m by doubling R mod m (slow, public, outside the traced part).
-std::vector<Limb> r_squared(const std::vector<Limb>& m) {
-  const std::size_t n = m.size();
-  std::vector<Limb> x(n, 0);
-  x[0] = 1;
-  for (std::size_t i = 0; i < 128 * n; ++i) tev_primitives::limb::LIMBS_shl_mod(x.data(), x.data(), m.data(), n);
-  return x;
-}
-
 // Very different secrets: zero and all-ones windows, bases 0, 1, m-1 and
 // random ones.
 Secrets secrets_for(std::size_t set, const Moduli& mod, std::mt19937_64& rng) {
-  const std::size_t n = mod.m_a.size();
+  const std::size_t n = mod.a.limbs.size();
   Secrets s;
   s.base_a.assign(n, 0);
   s.base_b.assign(n, 0);
@@ -78,7 +79,7 @@ Secrets secrets_for(std::size_t set, const Moduli& mod, std::mt19937_64& rng) {
   }
   if (set == 1) {
     s.base_a[0] = 1;
-    s.base_b = mod.m_b;
+    s.base_b.assign(mod.b.limbs.begin(), mod.b.limbs.end());
     s.base_b[0] -= 1;  // m - 1
   } else if (set >= 2) {
     for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -94,10 +95,10 @@ Secrets secrets_for(std::size_t set, const Moduli& mod, std::mt19937_64& rng) {
 // costs about 0.1 ms an instruction here, so the run is kept short; every
 // later window repeats the same code.)
 __attribute__((noinline)) void run(const Moduli& mod, const Secrets& s, bool leak, Limb* out) {
-  const std::size_t n = mod.m_a.size();
+  const std::size_t n = mod.a.limbs.size();
   if (leak && (s.windows_a[0] & 1) != 0) out[n] ^= 1;  // a branch on a secret
-  radix52::Exponentiation a(s.base_a.data(), mod.m_a.data(), mod.n0_a, mod.rr_a.data(), n);
-  radix52::Exponentiation b(s.base_b.data(), mod.m_b.data(), mod.n0_b, mod.rr_b.data(), n);
+  radix52::Exponentiation a(s.base_a.data(), mod.a.limbs.data(), mod.a.n0, mod.a.one_rr.data(), n);
+  radix52::Exponentiation b(s.base_b.data(), mod.b.limbs.data(), mod.b.n0, mod.b.one_rr.data(), n);
   a.start(s.windows_a[0]);
   b.start(s.windows_b[0]);
   a.power5(s.windows_a[1]);
@@ -109,17 +110,11 @@ __attribute__((noinline)) void run(const Moduli& mod, const Secrets& s, bool lea
 [[noreturn]] void child(bool leak) {
   if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kSkip);
   std::mt19937_64 rng(52);
-  Moduli mod;
   constexpr std::size_t n = 16;
-  mod.m_a = odd_modulus(rng, n);
   // The second modulus is 2^1024 - 1: for the base m - 1 the products'
   // values are near m, with all-ones digits whose carries ripple, so that
   // the sets also differ in how often the carry code has work.
-  mod.m_b.assign(n, ~Limb{0});
-  mod.rr_a = r_squared(mod.m_a);
-  mod.rr_b = r_squared(mod.m_b);
-  mod.n0_a = tev_primitives::limb::bn_neg_inv_mod_r_u64(mod.m_a[0]);
-  mod.n0_b = tev_primitives::limb::bn_neg_inv_mod_r_u64(mod.m_b[0]);
+  const Moduli mod{modulus(odd_modulus_limbs(rng, n)), modulus(tev_primitives::limb::LimbVector(n, ~Limb{0}))};
   std::vector<Limb> out(2 * n + 1, 0);
   // One run before the traced ones, so that the allocator is in the same
   // state for each of them.
