@@ -1,7 +1,8 @@
 // The cost of calls through the C interface, as a host sees it:
 //   first-call  the first invoke_sync of a fresh process (GeneratePassword Pin 6);
 //   per-call    invoke_sync GeneratePassword Pin 6 / Random 20 / Memorable 4, in us per call;
-//   scaling     the same calls from 1 and 16 threads at once (throughput ratio / 16);
+//   scaling     the same calls from 1 and from 4, 8 and 16 threads at once
+//               (per-thread throughput against one thread's);
 //   long        invocations of 1 MB and 10 MB (a long member beside the
 //               operation's parameters, and one inside them before the name),
 //               both sizes in every round, and the ratio of each round; timed
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -309,20 +311,29 @@ int main(int argc, char** argv) {
     for (const auto& r : kRecipes)
       measure(("invoke_sync " + r[0]).c_str(), libs, rounds, 1e6, "us", {"calls"}, {r[0], "20000", "1"});
   if (wanted("scaling")) {
-    // What the machine gives to 16 threads of work that shares nothing, in
-    // the same run: the ceiling the calls' scaling is judged against.
+    // What the machine gives to N threads of work that shares nothing, in
+    // the same run: the ceiling the calls' scaling is judged against. 16 is
+    // the figure asked for; 4 and 8 show the curve below the core count.
     const std::vector<std::string> none = {"-"};
+    const char* counts[] = {"4", "8", "16"};
     auto spin_one = measure("1 thread, no sharing", none, rounds, 1e6, "us/round", {"spin"}, {"5000", "1"});
-    auto spin_many = measure("16 threads, no sharing", none, rounds, 1e6, "us/round/thread", {"spin"}, {"5000", "16"});
-    const double machine = spin_one[0].median / spin_many[0].median;
-    std::printf("%-28s scaling (median) %.2f of linear\n", "machine", machine);
+    std::vector<double> machine;
+    for (const char* n : counts) {
+      auto spin_many = measure((std::string(n) + " threads, no sharing").c_str(), none, rounds, 1e6, "us/round/thread",
+                               {"spin"}, {"5000", n});
+      machine.push_back(spin_one[0].median / spin_many[0].median);
+      std::printf("%-28s %s threads: scaling (median) %.2f of linear\n", "machine", n, machine.back());
+    }
     for (const auto& r : kRecipes) {
       auto one = measure(("1 thread " + r[0]).c_str(), libs, rounds, 1e6, "us/call", {"calls"}, {r[0], "5000", "1"});
-      auto many =
-          measure(("16 threads " + r[0]).c_str(), libs, rounds, 1e6, "us/call/thread", {"calls"}, {r[0], "5000", "16"});
-      for (std::size_t l = 0; l < libs.size(); ++l)
-        std::printf("%-28s lib%zu  scaling (median) %.2f of linear, %.2f of the machine's\n", r[0].c_str(), l,
-                    one[l].median / many[l].median, one[l].median / many[l].median / machine);
+      for (std::size_t c = 0; c < std::size(counts); ++c) {
+        auto many = measure((std::string(counts[c]) + " threads " + r[0]).c_str(), libs, rounds, 1e6, "us/call/thread",
+                            {"calls"}, {r[0], "5000", counts[c]});
+        for (std::size_t l = 0; l < libs.size(); ++l)
+          std::printf("%-28s lib%zu  %s threads: scaling (median) %.2f of linear, %.2f of the machine's\n",
+                      r[0].c_str(), l, counts[c], one[l].median / many[l].median,
+                      one[l].median / many[l].median / machine[c]);
+      }
     }
   }
   if (wanted("long")) {
