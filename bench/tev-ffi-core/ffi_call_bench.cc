@@ -8,7 +8,9 @@
 //               both sizes in every round, and the ratio of each round; timed
 //               as the whole call (the host's copy into a library buffer,
 //               invoke_sync, the result) and as invoke_sync alone (the
-//               library reading the invocation it was handed).
+//               library reading the invocation it was handed); and the
+//               two sizes timed in one process, whose ratio does not depend
+//               on which core each process ran on.
 //
 //   ffi_call_bench [--lib PATH]... [--rounds N] [--only SECTION]
 //
@@ -125,7 +127,21 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Child modes: print one number (seconds) on stdout.
+// Seconds of one call of `text`: the whole call (the host's copy, invoke_sync,
+// the result), or invoke_sync alone with the argument made before the clock.
+double timed_call(const Api& api, const std::string& text, bool invoke_only) {
+  if (invoke_only) {
+    const TevBuffer arg = argument(api, text);
+    const auto start = Clock::now();
+    invoke(api, arg);
+    return seconds_since(start);
+  }
+  const auto start = Clock::now();
+  call(api, text);
+  return seconds_since(start);
+}
+
+// Child modes: print one number (seconds, or a ratio) on stdout.
 int child(int argc, char** argv) {
   const std::string mode = argv[2];
   const char* lib = argv[3];
@@ -183,19 +199,30 @@ int child(int argc, char** argv) {
     settle();
     const int repeats = 5;
     double total = 0;
-    for (int i = 0; i < repeats; ++i) {
-      if (invoke_only) {
-        const TevBuffer arg = argument(api, text);
-        const auto start = Clock::now();
-        invoke(api, arg);
-        total += seconds_since(start);
-      } else {
-        const auto start = Clock::now();
-        call(api, text);
-        total += seconds_since(start);
-      }
-    }
+    for (int i = 0; i < repeats; ++i) total += timed_call(api, text, invoke_only);
     std::printf("%.9f\n", total / repeats);
+    return 0;
+  }
+  if (mode == "long-pair" && argc == 6) {
+    // Both sizes in one process, so that the two see the same processor
+    // (on a shared host one core can run a call half again as fast as
+    // another): each timed call follows an untimed one of its own size, as
+    // in the separate samples. Prints the ratio 10 MB / 1 MB.
+    const Api api = load(lib);
+    const std::string small = long_invocation(1000000, argv[4]);
+    const std::string large = long_invocation(10000000, argv[4]);
+    const bool invoke_only = std::strcmp(argv[5], "invoke") == 0;
+    call(api, small);
+    call(api, large);
+    settle();
+    double small_total = 0, large_total = 0;
+    for (int i = 0; i < 5; ++i) {
+      call(api, small);
+      small_total += timed_call(api, small, invoke_only);
+      call(api, large);
+      large_total += timed_call(api, large, invoke_only);
+    }
+    std::printf("%.9f\n", large_total / small_total);
     return 0;
   }
   std::fprintf(stderr, "bad child arguments\n");
@@ -359,6 +386,8 @@ int main(int argc, char** argv) {
           std::printf("%-28s lib%zu  %s  10 MB / 1 MB, each round: min %.2f  median %.2f  max %.2f\n", placement,
                       l, what.c_str(), each.min, each.median, each.max);
         }
+        measure((p + ", " + what + ", 10 MB / 1 MB in one process").c_str(), libs, rounds, 1, "", {"long-pair"},
+                {p, timed});
       }
     }
   }
