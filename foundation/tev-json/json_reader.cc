@@ -1004,7 +1004,12 @@ tev::Result<void, Error> TextDeserializer::skip() {
 tev::Result<Value, Error> TextDeserializer::read_value() {
   TEV_TRY(impl_->value_prefix());
   Value v;
-  TEV_TRY(impl_->parse_any<ValueSink>(v));
+  auto read = impl_->parse_any<ValueSink>(v);
+  if (!read.has_value()) {
+    // What was read of it goes wiped: it may hold a secret.
+    v.wipe_texts();
+    return Err(std::move(read).error());
+  }
   return v;
 }
 

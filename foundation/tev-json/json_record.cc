@@ -319,6 +319,7 @@ tev::Result<void, Error> visit_adjacent_map(Deserializer& d, const AdjacentTaggi
     // Over a Value the content is borrowed where it stands; from a text it is
     // read once and held until the tag is known.
     Value owned;
+    const WipedOnExit wiped(owned);
     const Value* buffered = nullptr;
     if (ValueDeserializer* vd = d.as_value()) {
       buffered = vd->current();

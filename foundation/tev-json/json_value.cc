@@ -1,5 +1,7 @@
 #include "foundation/tev-json/json_value.h"
 
+#include "foundation/tev-base/secret.h"
+
 namespace tev_json {
 
 double Number::as_double() const {
@@ -31,6 +33,26 @@ const Value* Value::find(std::string_view key) const {
 
 void Value::push_member(std::string key, Value value) {
   as_object().push_back(Member{std::move(key), std::move(value)});
+}
+
+namespace {
+void wipe_text(std::string& s) noexcept { tev::internal::secure_wipe(s.data(), s.capacity()); }
+}  // namespace
+
+void Value::wipe_texts() noexcept {
+  switch (type()) {
+    case Type::String: wipe_text(as_string()); break;
+    case Type::Array:
+      for (Value& element : as_array()) element.wipe_texts();
+      break;
+    case Type::Object:
+      for (Member& m : as_object()) {
+        wipe_text(m.key);
+        m.value.wipe_texts();
+      }
+      break;
+    default: break;
+  }
 }
 
 bool operator==(const Value& a, const Value& b) { return a.data_ == b.data_; }

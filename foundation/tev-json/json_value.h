@@ -106,6 +106,11 @@ class Value {
   // Appends a member (a repeated key is kept as a second member).
   void push_member(std::string key, Value value);
 
+  // Clears, in place, the storage of every string and key this value holds
+  // (small-string buffers included; lengths stay, bytes become zero). For a
+  // copy of input that may carry secrets, just before it goes.
+  void wipe_texts() noexcept;
+
   // Structural equality: same type, numbers in the same form, members in the
   // same order.
   friend bool operator==(const Value& a, const Value& b);
