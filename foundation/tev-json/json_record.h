@@ -426,19 +426,6 @@ tev::Result<void, Error> read_adjacently_tagged_impl(
     tev::Result<void, Error> (*content)(void* ctx, std::size_t variant, Deserializer* d));
 tev::Result<Value, Error> buffer_value(Deserializer& d);
 Error untagged_mismatch(std::string_view enum_name);
-
-// Wipes the texts of a value the reader held for a while (it may carry a
-// secret that the caller has copied out into a secret type) when it goes.
-class WipedOnExit {
- public:
-  explicit WipedOnExit(Value& held) : held_(held) {}
-  ~WipedOnExit() { held_.wipe_texts(); }
-  WipedOnExit(const WipedOnExit&) = delete;
-  WipedOnExit& operator=(const WipedOnExit&) = delete;
-
- private:
-  Value& held_;
-};
 }  // namespace internal
 
 // An enumeration with data, {"type": "Variant", "content": ...} in either
@@ -471,7 +458,7 @@ tev::Result<T, Error> read_adjacently_tagged(Deserializer& d, const AdjacentTagg
 template <class T, class F>
 tev::Result<T, Error> read_internally_tagged(Deserializer& d, const InternalTagging& tagging, F&& read_variant) {
   Value rest;
-  const internal::WipedOnExit wiped(rest);
+  const WipedOnExit wiped(rest);
   TEV_ASSIGN_OR_RETURN(std::size_t variant, internal::read_internal_tag(d, tagging, rest));
   ValueDeserializer inner(rest);
   return read_variant(variant, static_cast<Deserializer&>(inner));
@@ -482,7 +469,7 @@ tev::Result<T, Error> read_internally_tagged(Deserializer& d, const InternalTagg
 template <class T, class... Alternatives>
 tev::Result<T, Error> read_untagged(Deserializer& d, std::string_view enum_name, Alternatives&&... alternatives) {
   TEV_ASSIGN_OR_RETURN(Value buffered, internal::buffer_value(d));
-  const internal::WipedOnExit wiped(buffered);
+  const WipedOnExit wiped(buffered);
   std::optional<T> out;
   auto attempt = [&](auto& alternative) {
     if (out.has_value()) return;

@@ -142,6 +142,19 @@ inline Value Value::null() { return Value(); }
 inline Value Value::array() { return Value(Array{}); }
 inline Value Value::object() { return Value(Object{}); }
 
+// Wipes the texts of a value when the scope ends: for a value held a while
+// that may carry a secret the reader copies out into a secret type.
+class WipedOnExit {
+ public:
+  explicit WipedOnExit(Value& held) : held_(held) {}
+  ~WipedOnExit() { held_.wipe_texts(); }
+  WipedOnExit(const WipedOnExit&) = delete;
+  WipedOnExit& operator=(const WipedOnExit&) = delete;
+
+ private:
+  Value& held_;
+};
+
 // Name of a type for messages ("null", "boolean", "number", "string", "array", "object").
 std::string_view type_name(Value::Type type);
 

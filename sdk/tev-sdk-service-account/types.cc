@@ -15,25 +15,6 @@ using tev_json::Value;
 
 void wipe(std::string& text) { tev::internal::secure_wipe(text.data(), text.size()); }
 
-// Wipes every text in a generic value (keys included) before it is released.
-void wipe(Value& value) {
-  if (value.is_string()) {
-    wipe(value.as_string());
-  } else if (value.is_array()) {
-    for (Value& v : value.as_array()) wipe(v);
-  } else if (value.is_object()) {
-    for (auto& member : value.as_object()) {
-      wipe(member.key);
-      wipe(member.value);
-    }
-  }
-}
-
-struct WipedOnExit {
-  Value& value;
-  ~WipedOnExit() { wipe(value); }
-};
-
 // The Cli shape: an object (no array form) with "k" and "derivation".
 struct CliMuk {
   std::string k;
@@ -86,7 +67,7 @@ tev::Result<tev_srp_x::X, Error> deserialize_srp_x(tev_json::Deserializer& d) {
 
 tev::Result<tev_crypto_muk::Muk, Error> deserialize_muk(tev_json::Deserializer& d) {
   TEV_ASSIGN_OR_RETURN(Value value, tev_json::read<Value>(d));
-  WipedOnExit guard{value};
+  const tev_json::WipedOnExit guard(value);
   std::optional<tev_jose::jwk::symmetric::Jwk> jwk;
   if (auto as_jwk = tev_json::from_value<tev_jose::jwk::symmetric::Jwk>(value)) {
     jwk.emplace(std::move(as_jwk).value());
@@ -98,7 +79,7 @@ tev::Result<tev_crypto_muk::Muk, Error> deserialize_muk(tev_json::Deserializer& 
       }
       auto built = jwk_of_cli(*cli);
       wipe(cli->k);
-      wipe(cli->derivation);
+      cli->derivation.wipe_texts();
       if (!built) return tev::Err(d.place(std::move(built).error()));
       jwk.emplace(std::move(built).value());
   }
