@@ -3,6 +3,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "foundation/tev-base/secret.h"
+
 namespace tev_json {
 
 namespace {
@@ -180,6 +182,29 @@ void write_json(Writer& w, const Json& json) {
   }
 }
 
+void wipe_texts(Json& json) noexcept {
+  switch (json.type()) {
+    case Json::value_t::string: {
+      auto& text = *json.get_ptr<Json::string_t*>();
+      tev::internal::secure_wipe(text.data(), text.capacity());
+      break;
+    }
+    case Json::value_t::array:
+    case Json::value_t::object:
+      for (auto it = json.begin(); it != json.end(); ++it) wipe_texts(it.value());
+      break;
+    default: break;
+  }
+}
+
+std::shared_ptr<const Json> share_wiped(Json json) {
+  return std::shared_ptr<const Json>(new Json(std::move(json)), [](const Json* shared) {
+    // Made non-const above; only its owners see it as const.
+    wipe_texts(*const_cast<Json*>(shared));
+    delete shared;
+  });
+}
+
 tev::Result<std::string, Error> dump(const Json& json) {
   Writer w;
   write_json(w, json);
@@ -188,16 +213,20 @@ tev::Result<std::string, Error> dump(const Json& json) {
 
 tev::Result<Document, Error> Document::parse(std::string_view text) {
   TextDeserializer d(text);
-  Json json;
-  TEV_TRY(d.read_document(json));
+  Document document;
+  TEV_TRY(d.read_document(document.json_));
   TEV_TRY(d.finish());
-  return Document(std::move(json));
+  return document;
 }
 
 tev::Result<Json, Error> read_json(Deserializer& d, Tag<Json>) {
   if (TextDeserializer* text = d.as_text()) {
     Json json;
-    TEV_TRY(text->read_document(json));
+    auto read = text->read_document(json);
+    if (!read.has_value()) {
+      wipe_texts(json);
+      return tev::Err(std::move(read).error());
+    }
     return json;
   }
   TEV_ASSIGN_OR_RETURN(Value v, d.read_value());

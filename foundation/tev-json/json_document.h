@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -47,14 +48,38 @@ bool append_member(Json& object, std::string_view key, Json value);
 // Removes the member; the last member moves into its slot. False when absent.
 bool swap_remove_member(Json& object, std::string_view key);
 
+// Clears, in place, the storage of every string value in a document (keys
+// are names and stay): for documents that may carry secrets, before they go.
+void wipe_texts(Json& json) noexcept;
+// A shared document whose string values are wiped when its last owner lets go.
+std::shared_ptr<const Json> share_wiped(Json json);
+
 // Writes a document with the library's writer (float layout, escapes).
 void write_json(Writer& w, const Json& json);
 [[nodiscard]] tev::Result<std::string, Error> dump(const Json& json);
 
+// Its string values are wiped when it goes (a document may carry secrets).
 class Document {
  public:
   Document() : json_(Json::object()) {}  // the empty object
   explicit Document(Json json) : json_(std::move(json)) {}
+  Document(const Document&) = default;
+  Document(Document&&) noexcept = default;
+  Document& operator=(const Document& other) {
+    if (this != &other) {
+      wipe_texts(json_);
+      json_ = other.json_;
+    }
+    return *this;
+  }
+  Document& operator=(Document&& other) noexcept {
+    if (this != &other) {
+      wipe_texts(json_);
+      json_ = std::move(other.json_);
+    }
+    return *this;
+  }
+  ~Document() { wipe_texts(json_); }
   static Document from_value(const Value& value) { return Document(to_json(value)); }
   static Document from_value(Value&& value) { return Document(to_json(std::move(value))); }
   // Reads a text with the library's reader (its messages and limits).

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/tev-base/utf8.h"
+#include "foundation/tev-json/json_document.h"
 
 namespace tev_json {
 
@@ -141,8 +142,10 @@ struct ValueSink {
   static void string(Node& n, std::string&& s) { n = Value(std::move(s)); }
   static void begin_array(Node& n) { n = Value::array(); }
   static Node& push_element(Node& n) { return n.as_array().emplace_back(); }
+  struct Staging {};
   static void begin_object(Node& n) { n = Value::object(); }
-  static Node& member(Node& n, std::string&& key) {
+  static void end_object(Node&, Staging&) {}
+  static Node& member(Node& n, Staging&, std::string&& key) {
     auto& members = n.as_object();
     // Room for a few members at once: most objects have several.
     if (members.empty()) members.reserve(4);
@@ -167,13 +170,33 @@ struct DocumentSink {
   static void string(Node& n, std::string&& s) { n = std::move(s); }
   static void begin_array(Node& n) { n = Node::array(); }
   static Node& push_element(Node& n) { return n.get_ref<Node::array_t&>().emplace_back(); }
-  static void begin_object(Node& n) { n = Node::object(); }
-  static Node& member(Node& n, std::string&& key) {
-    auto& members = static_cast<Object::Container&>(n.get_ref<Object&>());
-    for (auto& kv : members) {
-      if (kv.first == key) return kv.second;
+  // An object's members are gathered here and moved into it once complete:
+  // the object's own vector copies its members when it grows (their keys are
+  // const), which would leave copies of the texts in freed memory. Whatever is
+  // still held when a reading fails is wiped.
+  struct Staging {
+    std::vector<std::pair<std::string, Node>> members;
+    ~Staging() {
+      for (auto& m : members) wipe_texts(m.second);
     }
-    return members.emplace_back(std::move(key), nullptr).second;
+  };
+  static void begin_object(Node& n) { n = Node::object(); }
+  static Node& member(Node&, Staging& staging, std::string&& key) {
+    for (auto& kv : staging.members) {
+      if (kv.first == key) {
+        wipe_texts(kv.second);
+        kv.second = nullptr;
+        return kv.second;
+      }
+    }
+    if (staging.members.empty()) staging.members.reserve(8);
+    return staging.members.emplace_back(std::move(key), nullptr).second;
+  }
+  static void end_object(Node& n, Staging& staging) {
+    auto& members = static_cast<Object::Container&>(n.get_ref<Object&>());
+    members.reserve(staging.members.size());
+    for (auto& [key, value] : staging.members) members.emplace_back(std::move(key), std::move(value));
+    staging.members.clear();
   }
 };
 
@@ -181,6 +204,7 @@ struct DocumentSink {
 // would check it (strings are not copied).
 struct CheckSink {
   struct Node {};
+  struct Staging {};
   static constexpr bool kKeepsText = false;
   static void null(Node&) {}
   static void boolean(Node&, bool) {}
@@ -695,6 +719,7 @@ struct TextDeserializer::Impl {
       case '{': {
         TEV_TRY(enter('{'));
         Sink::begin_object(out);
+        [[maybe_unused]] typename Sink::Staging staging;
         for (;;) {
           TEV_ASSIGN_OR_RETURN(bool more, has_next_key());
           if (!more) break;
@@ -703,13 +728,14 @@ struct TextDeserializer::Impl {
             std::string key;
             TEV_TRY(parse_str(&key));
             TEV_TRY(parse_object_colon());
-            TEV_TRY(parse_any<Sink>(Sink::member(out, std::move(key))));
+            TEV_TRY(parse_any<Sink>(Sink::member(out, staging, std::move(key))));
           } else {
             TEV_TRY(parse_str(nullptr));
             TEV_TRY(parse_object_colon());
             TEV_TRY(parse_any<Sink>(out));
           }
         }
+        if constexpr (Sink::kKeepsText) Sink::end_object(out, staging);
         leave();
         return end_map();
       }

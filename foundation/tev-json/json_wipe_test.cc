@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "foundation/tev-base/testing/freed_memory_watch.h"
+#include "foundation/tev-json/json_document.h"
 #include "foundation/tev-json/json_reader.h"
 #include "foundation/tev-json/json_record.h"
 
@@ -83,6 +84,67 @@ TEST(JsonWipe, HeldValuesLeaveNoCopyOfTheirTexts) {
           auto read = from_text_with(text, c.reader);
           EXPECT_EQ(read.has_value(), c.succeeds) << c.what;
         }
+        left = watch.blocks_holding_it();
+      }
+      EXPECT_EQ(left, 0u) << c.what << " (" << secret.size() << " bytes)";
+    }
+  }
+}
+
+// Documents: read whole, shared, replaced, or failing part way. (The texts
+// are made before the watch: their own copies are not the reader's.)
+TEST(JsonWipe, DocumentsLeaveNoCopyOfTheirTexts) {
+  const std::string secrets[] = {"tevs_" + std::string(60, 'D') + "END", "pw:Qx7!"};
+  for (const std::string& secret : secrets) {
+    const std::string quoted = "\"" + secret + "\"";
+    std::string many = R"({"v":)" + quoted;
+    for (int i = 0; i < 20; ++i) many += ",\"m" + std::to_string(i) + "\":\"" + std::to_string(i) + "\"";
+    many += "}";
+    using Run = std::function<void(const std::string&)>;
+    const Run parses = [](const std::string& text) { EXPECT_TRUE(Document::parse(text).has_value()) << text; };
+    const Run fails = [](const std::string& text) { EXPECT_FALSE(Document::parse(text).has_value()) << text; };
+    struct Case {
+      const char* what;
+      std::string text;
+      Run run;
+    } const cases[] = {
+        {"parsed and shared", R"({"a":1,"b":[{"k":"concealed","v":)" + quoted + R"(}],"c":{"d":)" + quoted + "}}",
+         [&](const std::string& text) {
+           auto doc = Document::parse(text);
+           ASSERT_TRUE(doc.has_value());
+           auto shared = share_wiped(std::move(doc.value().json()));
+           EXPECT_EQ(*shared->at("c").at("d").get_ptr<const std::string*>(), secret);
+         }},
+        {"an object that grows past its first room", many, parses},
+        {"a repeated key takes the later value", R"({"v":)" + quoted + R"(,"v":1})",
+         [](const std::string& text) {
+           auto doc = Document::parse(text);
+           ASSERT_TRUE(doc.has_value());
+           EXPECT_EQ(doc.value().get("v")->get<int>(), 1);
+         }},
+        {"the text ends inside", R"({"a":{"v":)" + quoted + R"(,"w":)", fails},
+        {"trailing characters", R"({"v":)" + quoted + "} x", fails},
+        {"a document member that fails part way", R"({"doc":{"v":)" + quoted + ",}}",
+         [](const std::string& text) {
+           Json doc;
+           auto read = from_text_with(
+               text, [&](Deserializer& d) { return read_record(d, Record{"WithDoc"}, field("doc", doc)); });
+           EXPECT_FALSE(read.has_value());
+         }},
+        {"a document replaced by another", R"({"v":)" + quoted + "}",
+         [](const std::string& text) {
+           auto doc = Document::parse(text);
+           ASSERT_TRUE(doc.has_value());
+           const Document other;
+           doc.value() = other;
+           EXPECT_TRUE(doc.value().json().empty());
+         }},
+    };
+    for (const Case& c : cases) {
+      std::size_t left = 0;
+      {
+        const FreedMemoryWatch watch(secret);
+        c.run(c.text);
         left = watch.blocks_holding_it();
       }
       EXPECT_EQ(left, 0u) << c.what << " (" << secret.size() << " bytes)";

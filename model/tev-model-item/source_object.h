@@ -29,8 +29,9 @@ using StoredPosition = std::optional<std::size_t>;
 class SourceObject {
  public:
   SourceObject() = default;  // none: made in memory
-  // A value of its own (copied once into shared, immutable storage).
-  static SourceObject from_value(Json value) { return SourceObject(std::make_shared<const Json>(std::move(value))); }
+  // A value of its own (copied once into shared, immutable storage, whose
+  // texts are wiped when the last owner lets go).
+  static SourceObject from_value(Json value) { return SourceObject(tev_json::share_wiped(std::move(value))); }
   // A whole stored document.
   static SourceObject from_document(std::shared_ptr<const Json> document) { return SourceObject(std::move(document)); }
   // A value inside the document `owner` points into; keeps that document alive.

@@ -29,7 +29,7 @@ tev::Result<std::shared_ptr<const tev_json::Json>, Error> open_json_document(con
   if (!plain.has_value()) return tev::Err(Error::internal(decrypt_failure));
   std::optional<tev_json::Json> object = read_object(plain.value());
   if (!object.has_value()) return tev::Err(Error::internal(read_failure));
-  return std::make_shared<const tev_json::Json>(std::move(*object));
+  return tev_json::share_wiped(std::move(*object));
 }
 
 tev_model_item::ItemState item_state_from_trashed(std::string_view trashed) {

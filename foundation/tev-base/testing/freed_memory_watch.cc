@@ -18,9 +18,12 @@ std::size_t g_needle_size = 0;
 std::atomic<bool> g_watching{false};
 std::atomic<std::size_t> g_hits{0};
 
-void inspect(void* block) noexcept {
+// `size` is the size asked for when the caller gives it back with its size
+// (bytes beyond it may be left over from an earlier block, not this one's);
+// 0 when unknown, and then the whole usable block is searched.
+void inspect(void* block, std::size_t size) noexcept {
   if (block == nullptr || !g_watching.load(std::memory_order_acquire)) return;
-  const std::size_t size = malloc_usable_size(block);
+  if (size == 0) size = malloc_usable_size(block);
   if (memmem(block, size, g_needle, g_needle_size) != nullptr) g_hits.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -53,11 +56,11 @@ void* operator new(std::size_t size) {
 }
 
 void operator delete(void* p) noexcept {
-  tev::testing::inspect(p);
+  tev::testing::inspect(p, 0);
   std::free(p);
 }
 
-void operator delete(void* p, std::size_t) noexcept {
-  tev::testing::inspect(p);
+void operator delete(void* p, std::size_t size) noexcept {
+  tev::testing::inspect(p, size);
   std::free(p);
 }

@@ -27,7 +27,7 @@ void save_positioned(Json& details, std::string_view key, const std::vector<Reco
   // The array as stored before the walk: the objects records were read from,
   // and the elements that gave none.
   const Json* current = array_member(details, key);
-  const auto before = std::make_shared<const Json>(current != nullptr ? *current : Json::array());
+  const auto before = tev_json::share_wiped(current != nullptr ? *current : Json::array());
   const SourceObject owner = SourceObject::from_document(before);
   UnrecognizedArrayEntries unrecognized;
   for (std::size_t i = 0; i < before->size(); ++i) {
