@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,9 @@ namespace tev {
 namespace internal {
 // Wipes `size` bytes at `data` in a way the compiler may not elide.
 void secure_wipe(void* data, std::size_t size);
+// Wipes the whole storage of a string: its capacity, the small-string buffer
+// included (the length stays).
+inline void secure_wipe(std::string& text) { secure_wipe(text.data(), text.capacity()); }
 
 // Test hook: called after a secret buffer was wiped and before it is freed,
 // with the buffer and its capacity. Null (the default) calls nothing.

@@ -184,11 +184,7 @@ void write_json(Writer& w, const Json& json) {
 
 void wipe_texts(Json& json) noexcept {
   switch (json.type()) {
-    case Json::value_t::string: {
-      auto& text = *json.get_ptr<Json::string_t*>();
-      tev::internal::secure_wipe(text.data(), text.capacity());
-      break;
-    }
+    case Json::value_t::string: tev::internal::secure_wipe(*json.get_ptr<Json::string_t*>()); break;
     case Json::value_t::array:
     case Json::value_t::object:
       for (auto it = json.begin(); it != json.end(); ++it) wipe_texts(it.value());

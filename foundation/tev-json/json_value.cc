@@ -35,19 +35,15 @@ void Value::push_member(std::string key, Value value) {
   as_object().push_back(Member{std::move(key), std::move(value)});
 }
 
-namespace {
-void wipe_text(std::string& s) noexcept { tev::internal::secure_wipe(s.data(), s.capacity()); }
-}  // namespace
-
 void Value::wipe_texts() noexcept {
   switch (type()) {
-    case Type::String: wipe_text(as_string()); break;
+    case Type::String: tev::internal::secure_wipe(as_string()); break;
     case Type::Array:
       for (Value& element : as_array()) element.wipe_texts();
       break;
     case Type::Object:
       for (Member& m : as_object()) {
-        wipe_text(m.key);
+        tev::internal::secure_wipe(m.key);
         m.value.wipe_texts();
       }
       break;
