@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -154,10 +155,27 @@ std::optional<std::uint8_t> read_ps(const Json& overview) {
   return static_cast<std::uint8_t>(std::round(value));
 }
 
+namespace {
+
+// Single precision as the processor's rounding gives it, without the
+// undefined behaviour of a cast beyond float's range: a magnitude that rounds
+// past the largest float (from half a step above it, the tie included, as it
+// rounds to even) is infinite.
+float narrow_to_float(double v) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  constexpr double kRoundsToInfinity = static_cast<double>(kMax) + 0x1p103;
+  const float sign = std::signbit(v) ? -1.0f : 1.0f;
+  if (std::fabs(v) >= kRoundsToInfinity) return sign * std::numeric_limits<float>::infinity();
+  if (std::fabs(v) > static_cast<double>(kMax)) return sign * kMax;
+  return static_cast<float>(v);
+}
+
+}  // namespace
+
 std::optional<float> read_pbe(const Json& overview) {
   const Json* pbe = tev_json::get_member(overview, "pbe");
   if (pbe == nullptr || !pbe->is_number()) return std::nullopt;
-  return static_cast<float>(pbe->get<double>());
+  return narrow_to_float(pbe->get<double>());
 }
 
 std::vector<std::string> read_tags(const Json& overview) {

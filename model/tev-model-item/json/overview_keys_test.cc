@@ -68,6 +68,15 @@ TEST(ModelOverviewKeys, SimpleKeys) {
       {"ps 49.5", head + R"("ps":49.5})", head + R"("ps":50})", head + R"("ps":50})"},
       {"ps as text stays", head + R"("ps":"x"})", "", R"({"title":"T","ainfo":"S"})"},
       {"pbe widened", head + R"("pbe":0.1})", head + R"("pbe":0.10000000149011612})", head + R"("pbe":0.10000000149011612})"},
+      // Beyond single precision: up to half a step above the largest float it
+      // rounds to that float; from there it is infinite, which is written null.
+      {"pbe just above the largest float", head + R"("pbe":3.4028235170913126e38})",
+       head + R"("pbe":3.4028234663852886e38})", head + R"("pbe":3.4028234663852886e38})"},
+      {"pbe at the tie above the largest float", head + R"("pbe":3.4028235677973366e38})", head + R"("pbe":null})",
+       head + R"("pbe":null})"},
+      {"pbe far beyond float", head + R"("pbe":666666666666666666666666666666666666666664})",
+       head + R"("pbe":null})", head + R"("pbe":null})"},
+      {"pbe far below float", head + R"("pbe":-1e300})", head + R"("pbe":null})", head + R"("pbe":null})"},
       {"pgrng", head + R"("pgrng":true})", "", head + R"("pgrng":true})"},
       {"tags", head + R"("tags":["a\\b",3,"c"]})", head + R"("tags":["a/b","c"]})", head + R"("tags":["a/b","c"]})"},
       {"scope never in lower case stays", head + R"("scope":"never"})", "", R"({"title":"T","ainfo":"S"})"},
