@@ -13,8 +13,6 @@ namespace {
 using tev_json::Error;
 using tev_json::Value;
 
-void wipe(std::string& text) { tev::internal::secure_wipe(text.data(), text.size()); }
-
 // The Cli shape: an object (no array form) with "k" and "derivation".
 struct CliMuk {
   std::string k;
@@ -43,7 +41,7 @@ tev::Result<tev_jose::jwk::symmetric::Jwk, Error> jwk_of_cli(CliMuk& cli) {
   auto text = std::move(w).finish();
   if (!text) return tev::Err(Error::custom("failed to deserialize to JWK"));
   auto jwk = tev_jose::jwk::symmetric::Jwk::from_text(*text);
-  wipe(*text);
+  tev::internal::secure_wipe(*text);
   if (!jwk) return tev::Err(Error::custom("failed to deserialize to JWK"));
   return std::move(jwk).value();
 }
@@ -60,7 +58,7 @@ tev::Result<std::string, Error> deserialize_sign_in_address(tev_json::Deserializ
 tev::Result<tev_srp_x::X, Error> deserialize_srp_x(tev_json::Deserializer& d) {
   TEV_ASSIGN_OR_RETURN(std::string text, tev_json::read<std::string>(d));
   auto x = tev_srp_x::X::try_from_hex(tev_encoding::as_bytes(text));
-  wipe(text);
+  tev::internal::secure_wipe(text);
   if (!x) return tev::Err(d.place(Error::custom(tev_log::to_log_string(x.error()))));
   return std::move(x).value();
 }
@@ -78,7 +76,7 @@ tev::Result<tev_crypto_muk::Muk, Error> deserialize_muk(tev_json::Deserializer& 
         return tev::Err(d.place(Error::custom("data did not match any variant of untagged enum SupportedMukSerializations")));
       }
       auto built = jwk_of_cli(*cli);
-      wipe(cli->k);
+      tev::internal::secure_wipe(cli->k);
       cli->derivation.wipe_texts();
       if (!built) return tev::Err(d.place(std::move(built).error()));
       jwk.emplace(std::move(built).value());
