@@ -47,7 +47,10 @@ tev::Result<PrivateKey, Error> from_open_ssh(const tev_pem::Pem& pem, std::optio
   }
   const auto& rsa = std::get<tev_openssh_keys::RsaPrivateKey>(doc->key);
   auto pkcs8 = internal::rsa_pkcs8_from_numbers(rsa.n.span(), rsa.e.span(), rsa.d.span(), rsa.p.span(), rsa.q.span());
-  if (!pkcs8) return tev::Err(Error::invalid_key("Failed to parse OpenSSH private key"));
+  if (!pkcs8.has_value()) {
+    if (pkcs8.error() == internal::RsaFromNumbersError::TooLarge) return tev::Err(Error::plain(Error::Kind::RsaKeyTooLarge));
+    return tev::Err(Error::invalid_key("Failed to parse OpenSSH private key"));
+  }
   return PrivateKey::from_rsa(pkcs8->span());
 }
 
@@ -82,8 +85,11 @@ tev::Result<PrivateKey, Error> from_pkcs1_block(const tev_pem::Pem& pem, Pkcs1Ke
   const Bytes raw = decrypted->contents.span();
   if (type == Pkcs1KeyType::Rsa) {
     auto pkcs8 = internal::rsa_pkcs8_from_pkcs1(raw);
+    if (!pkcs8.has_value() && pkcs8.error() == internal::RsaFromNumbersError::TooLarge) {
+      return tev::Err(Error::plain(Error::Kind::RsaKeyTooLarge));
+    }
     // As with PKCS#8: an encrypted body that does not read means a wrong passphrase.
-    if (!pkcs8) return tev::Err(encrypted ? Error::decrypting() : Error::invalid_key("error parsing pkcs1"));
+    if (!pkcs8.has_value()) return tev::Err(encrypted ? Error::decrypting() : Error::invalid_key("error parsing pkcs1"));
     return PrivateKey::from_rsa(pkcs8->span());
   }
   if (raw.size() < kEd25519KeyLen) return tev::Err(Error::invalid_key("invalid ED25519 private key length"));

@@ -5,6 +5,7 @@
 #include <openssl/decoder.h>
 #include <openssl/evp.h>
 
+#include <bit>
 #include <memory>
 
 #include "crypto/tev-primitives/der.h"
@@ -86,27 +87,39 @@ Bn get_bn(const EVP_PKEY* key, const char* name) {
   return bn;
 }
 
+// The bit width of a big-endian magnitude, leading zero bytes skipped.
+std::size_t bit_width(Bytes bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size() && bytes[i] == 0) ++i;
+  if (i == bytes.size()) return 0;
+  return (bytes.size() - i - 1) * 8 + static_cast<std::size_t>(std::bit_width(bytes[i]));
+}
+
 }  // namespace
 
-std::optional<tev::SecretBytes> rsa_pkcs8_from_numbers(Bytes n_bytes, Bytes e_bytes, Bytes d_bytes, Bytes p_bytes,
-                                                       Bytes q_bytes) {
+tev::Result<tev::SecretBytes, RsaFromNumbersError> rsa_pkcs8_from_numbers(Bytes n_bytes, Bytes e_bytes, Bytes d_bytes,
+                                                                          Bytes p_bytes, Bytes q_bytes) {
+  for (Bytes b : {n_bytes, e_bytes, d_bytes, p_bytes, q_bytes}) {
+    if (bit_width(b) > kRsaMaxNumberBits) return tev::Err(RsaFromNumbersError::TooLarge);
+  }
+  constexpr auto kNotAKey = RsaFromNumbersError::NotAKey;
   Bn n = secret_bn(n_bytes), e = secret_bn(e_bytes), d = secret_bn(d_bytes), p = secret_bn(p_bytes),
      q = secret_bn(q_bytes);
   std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_secure_new());
   Bn p1(BN_new()), q1(BN_new()), dp(BN_new()), dq(BN_new());
-  if (!n || !e || !d || !p || !q || !ctx || !p1 || !q1 || !dp || !dq) return std::nullopt;
+  if (!n || !e || !d || !p || !q || !ctx || !p1 || !q1 || !dp || !dq) return tev::Err(kNotAKey);
   for (BIGNUM* b : {n.get(), e.get(), d.get(), p.get(), q.get()}) {
-    if (BN_is_zero(b) || BN_is_one(b)) return std::nullopt;
+    if (BN_is_zero(b) || BN_is_one(b)) return tev::Err(kNotAKey);
   }
   for (BIGNUM* b : {p1.get(), q1.get(), dp.get(), dq.get()}) BN_set_flags(b, BN_FLG_CONSTTIME);
   if (BN_sub(p1.get(), p.get(), BN_value_one()) != 1 || BN_sub(q1.get(), q.get(), BN_value_one()) != 1 ||
       BN_mod(dp.get(), d.get(), p1.get(), ctx.get()) != 1 || BN_mod(dq.get(), d.get(), q1.get(), ctx.get()) != 1) {
-    return std::nullopt;
+    return tev::Err(kNotAKey);
   }
   Bn qinv(BN_mod_inverse(nullptr, q.get(), p.get(), ctx.get()));
-  if (!qinv || BN_is_zero(dp.get()) || BN_is_zero(dq.get()) || BN_is_zero(qinv.get())) return std::nullopt;
+  if (!qinv || BN_is_zero(dp.get()) || BN_is_zero(dq.get()) || BN_is_zero(qinv.get())) return tev::Err(kNotAKey);
   if (!consistent(n.get(), e.get(), p.get(), q.get(), p1.get(), q1.get(), dp.get(), dq.get(), ctx.get())) {
-    return std::nullopt;
+    return tev::Err(kNotAKey);
   }
   RsaNumbers numbers{to_bytes(n.get()),  to_bytes(e.get()),  to_bytes(d.get()),  to_bytes(p.get()),
                      to_bytes(q.get()),  to_bytes(dp.get()), to_bytes(dq.get()), to_bytes(qinv.get())};
@@ -114,13 +127,13 @@ std::optional<tev::SecretBytes> rsa_pkcs8_from_numbers(Bytes n_bytes, Bytes e_by
   return encode_private_key_info(rsa_encryption_algorithm(), rsa_private_key.span(), std::nullopt);
 }
 
-std::optional<tev::SecretBytes> rsa_pkcs8_from_pkcs1(Bytes der) {
+tev::Result<tev::SecretBytes, RsaFromNumbersError> rsa_pkcs8_from_pkcs1(Bytes der) {
   Pkey key = decode(der, "type-specific");
-  if (!key) return std::nullopt;
+  if (!key) return tev::Err(RsaFromNumbersError::NotAKey);
   Bn n = get_bn(key.get(), OSSL_PKEY_PARAM_RSA_N), e = get_bn(key.get(), OSSL_PKEY_PARAM_RSA_E),
      d = get_bn(key.get(), OSSL_PKEY_PARAM_RSA_D), p = get_bn(key.get(), OSSL_PKEY_PARAM_RSA_FACTOR1),
      q = get_bn(key.get(), OSSL_PKEY_PARAM_RSA_FACTOR2);
-  if (!n || !e || !d || !p || !q) return std::nullopt;
+  if (!n || !e || !d || !p || !q) return tev::Err(RsaFromNumbersError::NotAKey);
   return rsa_pkcs8_from_numbers(to_bytes(n.get()).span(), to_bytes(e.get()).span(), to_bytes(d.get()).span(),
                                 to_bytes(p.get()).span(), to_bytes(q.get()).span());
 }

@@ -8,21 +8,35 @@
 #include <optional>
 #include <span>
 
+#include "foundation/tev-base/result.h"
 #include "foundation/tev-base/secret.h"
 
 namespace tev_ssh_keys::internal {
 
 using Bytes = std::span<const std::uint8_t>;
 
+// The widest number a key may carry before any arithmetic is done on it:
+// four times the widest key accepted (4096 bits), so that every wider key
+// still reaches the width check that names it, while a stored text cannot
+// make the checks below multiply and reduce numbers of any size (their cost
+// grows with the square of the width).
+inline constexpr std::size_t kRsaMaxNumberBits = 16384;
+
+enum class RsaFromNumbersError : std::uint8_t {
+  NotAKey,   // the numbers do not read or do not form a key
+  TooLarge,  // a number is wider than kRsaMaxNumberBits
+};
+
 // The PKCS#8 version 1 document of the key with these numbers (big-endian,
 // leading zero bytes allowed): the CRT values are computed and must agree
-// (n = p * q, e * d = 1 modulo p - 1 and q - 1). None when the numbers do not
-// form a key.
-std::optional<tev::SecretBytes> rsa_pkcs8_from_numbers(Bytes n, Bytes e, Bytes d, Bytes p, Bytes q);
+// (n = p * q, e * d = 1 modulo p - 1 and q - 1). Any number wider than
+// kRsaMaxNumberBits is TooLarge before anything is computed.
+tev::Result<tev::SecretBytes, RsaFromNumbersError> rsa_pkcs8_from_numbers(Bytes n, Bytes e, Bytes d, Bytes p,
+                                                                          Bytes q);
 
-// A DER RSAPrivateKey read by OpenSSL's decoder, its numbers checked as
-// above, as a PKCS#8 version 1 document; none when it does not read or check.
-std::optional<tev::SecretBytes> rsa_pkcs8_from_pkcs1(Bytes der);
+// A DER RSAPrivateKey read by OpenSSL's decoder, its numbers bounded and
+// checked as above, as a PKCS#8 version 1 document.
+tev::Result<tev::SecretBytes, RsaFromNumbersError> rsa_pkcs8_from_pkcs1(Bytes der);
 
 // True when the numbers of a DER RSAPrivateKey (two primes) agree: n = p * q,
 // d mod (p - 1) and d mod (q - 1) are the stored CRT exponents and invert e
