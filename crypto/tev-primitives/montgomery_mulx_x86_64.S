@@ -74,40 +74,43 @@ TEV_FUNCTION(tev_bn_mulx4x_mont)
 TEV_FUNCTION_END(tev_bn_mulx4x_mont)
 
 // One row of an eight-row pass: the eight limbs w0..w7 of the window (in
-// registers) += %rdx * the eight limbs of m at %rcx from the end %rbp, on
-// the two carry chains (CF for the low halves, OF for the high halves, both
-// clear on entry). The row's top limb, high half of the last product plus
-// both chains' carries, lands in w0's register once w0 is done with: the
-// window moves up one limb. `store` writes the finished low limb w0 to T at
-// `toff` bytes from %rcx in the array ending at %rdi first. The window plus
+// registers) += %rdx * the eight limbs of m at %rcx, on the two carry chains
+// (CF for the low halves, OF for the high halves, both clear on entry). The
+// row's top limb, high half of the last product plus both chains' carries,
+// lands in w0's register once w0 is done with: the window moves up one limb.
+// `store` writes the finished low limb w0 to T at `toff` bytes from
+// %rcx + %rdi first (%rdi is the distance from the source to the limbs of T
+// under the window). The MULX operands take a base register only: with an
+// index register MULX decodes into more work on some processors (Zen 3 runs
+// the row about 1.5 times slower). The window plus
 // one 8-limb by 1-limb product plus one limb of T stays below 2^576, so the
 // top limb cannot overflow. %rsi is zero; %rax and %rbx are scratch.
 .macro RED8_ROW store, toff, w0, w1, w2, w3, w4, w5, w6, w7
-  mulx 0(%rbp,%rcx,8), %rax, %rbx
+  mulx 0(%rcx), %rax, %rbx
   adcx %rax, \w0
   adox %rbx, \w1
 .if \store
-  mov \w0, \toff(%rdi,%rcx,8)
+  mov \w0, \toff(%rcx,%rdi)
 .endif
-  mulx 8(%rbp,%rcx,8), %rax, %rbx
+  mulx 8(%rcx), %rax, %rbx
   adcx %rax, \w1
   adox %rbx, \w2
-  mulx 16(%rbp,%rcx,8), %rax, %rbx
+  mulx 16(%rcx), %rax, %rbx
   adcx %rax, \w2
   adox %rbx, \w3
-  mulx 24(%rbp,%rcx,8), %rax, %rbx
+  mulx 24(%rcx), %rax, %rbx
   adcx %rax, \w3
   adox %rbx, \w4
-  mulx 32(%rbp,%rcx,8), %rax, %rbx
+  mulx 32(%rcx), %rax, %rbx
   adcx %rax, \w4
   adox %rbx, \w5
-  mulx 40(%rbp,%rcx,8), %rax, %rbx
+  mulx 40(%rcx), %rax, %rbx
   adcx %rax, \w5
   adox %rbx, \w6
-  mulx 48(%rbp,%rcx,8), %rax, %rbx
+  mulx 48(%rcx), %rax, %rbx
   adcx %rax, \w6
   adox %rbx, \w7
-  mulx 56(%rbp,%rcx,8), %rax, \w0
+  mulx 56(%rcx), %rax, \w0
   adcx %rax, \w7
   adox %rsi, \w0
   adcx %rsi, \w0
@@ -128,7 +131,7 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
 .macro RED8_NEXT k, w0, w1, w2, w3, w4, w5, w6, w7
   mov 64+8*\k(%rsp), %rdx
   xor %esi, %esi
-  adox 8*\k(%rdi,%rcx,8), \w0
+  adox 8*\k(%rcx,%rdi), \w0
   RED8_ROW 1, 8*\k, \w0, \w1, \w2, \w3, \w4, \w5, \w6, \w7
 .endm
 
@@ -188,8 +191,10 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
 // window and writing back the finished ones. After the last block the
 // window (the rows' top limbs) is added to T_(i+n)..T_(i+n+7) with the
 // previous pass's carry, whose own carry (into T_(i+n+8)) waits at 24(%rsp).
-// Then the final subtraction of T_n..T_(2n-1) into r. Expects %r9 = n,
-// %r15 = end of m, %r8 = n0, %rbx = T, r at 8(%rsp); uses 16..127(%rsp).
+// Then the final subtraction of T_n..T_(2n-1) into r. %rcx walks m, and
+// %rdi is the distance from m to the limbs of T under the window (see
+// RED8_ROW). Expects %r9 = n, %r15 = end of m, %r8 = n0, %rbx = T, r at
+// 8(%rsp); uses 16..127(%rsp).
 // Clobbers every register but %rsp.
 .macro MULX_REDUCE name
   mov %r8, 16(%rsp)
@@ -199,70 +204,76 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   mov %rax, 32(%rsp)
   lea (%rbx,%r9,8), %rdi
   mov %r15, %rbp
+  sub %rbp, %rdi
   neg %r9
-  mov %r9, 48(%rsp)
+  mov %r9, 56(%rsp)
+  lea (%rbp,%r9,8), %rax
+  mov %rax, 48(%rsp)
 .L\name\()_pass:
   mov 48(%rsp), %rcx
-  mov 0(%rdi,%rcx,8), %r8
-  mov 8(%rdi,%rcx,8), %r9
-  mov 16(%rdi,%rcx,8), %r10
-  mov 24(%rdi,%rcx,8), %r11
-  mov 32(%rdi,%rcx,8), %r12
-  mov 40(%rdi,%rcx,8), %r13
-  mov 48(%rdi,%rcx,8), %r14
-  mov 56(%rdi,%rcx,8), %r15
+  mov 0(%rcx,%rdi), %r8
+  mov 8(%rcx,%rdi), %r9
+  mov 16(%rcx,%rdi), %r10
+  mov 24(%rcx,%rdi), %r11
+  mov 32(%rcx,%rdi), %r12
+  mov 40(%rcx,%rdi), %r13
+  mov 48(%rcx,%rdi), %r14
+  mov 56(%rcx,%rdi), %r15
   RED8_BLOCK RED8_FIRST
-  add $8, %rcx
-  jz .L\name\()_last
+  lea 64(%rcx), %rcx
+  cmp %rbp, %rcx
+  je .L\name\()_last
 .L\name\()_block:
   RED8_BLOCK RED8_NEXT
-  add $8, %rcx
-  jnz .L\name\()_block
+  lea 64(%rcx), %rcx
+  cmp %rbp, %rcx
+  jne .L\name\()_block
 .L\name\()_last:
   mov 24(%rsp), %rax
   neg %rax
-  adc 0(%rdi), %r8
-  adc 8(%rdi), %r9
-  adc 16(%rdi), %r10
-  adc 24(%rdi), %r11
-  adc 32(%rdi), %r12
-  adc 40(%rdi), %r13
-  adc 48(%rdi), %r14
-  adc 56(%rdi), %r15
+  adc 0(%rbp,%rdi), %r8
+  adc 8(%rbp,%rdi), %r9
+  adc 16(%rbp,%rdi), %r10
+  adc 24(%rbp,%rdi), %r11
+  adc 32(%rbp,%rdi), %r12
+  adc 40(%rbp,%rdi), %r13
+  adc 48(%rbp,%rdi), %r14
+  adc 56(%rbp,%rdi), %r15
   sbb %rax, %rax
   neg %rax
   mov %rax, 24(%rsp)
-  mov %r8, 0(%rdi)
-  mov %r9, 8(%rdi)
-  mov %r10, 16(%rdi)
-  mov %r11, 24(%rdi)
-  mov %r12, 32(%rdi)
-  mov %r13, 40(%rdi)
-  mov %r14, 48(%rdi)
-  mov %r15, 56(%rdi)
+  mov %r8, 0(%rbp,%rdi)
+  mov %r9, 8(%rbp,%rdi)
+  mov %r10, 16(%rbp,%rdi)
+  mov %r11, 24(%rbp,%rdi)
+  mov %r12, 32(%rbp,%rdi)
+  mov %r13, 40(%rbp,%rdi)
+  mov %r14, 48(%rbp,%rdi)
+  mov %r15, 56(%rbp,%rdi)
   lea 64(%rdi), %rdi
   decq 32(%rsp)
   jnz .L\name\()_pass
   mov %rbp, %r15
-  mov %rdi, %rbp
-  mov 48(%rsp), %r9
+  lea (%rbp,%rdi), %rbp
+  mov 56(%rsp), %r9
   mov 8(%rsp), %rdi
   mov 24(%rsp), %rax
   FINAL_SUB8 \name\()_fs
 .endm
 
 // Products of a triangle row: a_t * %rdx for t = 8p+first..8p+7 (the
-// first displacement is `toff` bytes from %rcx, the source ending at %rbp)
+// first displacement is `toff` bytes from %rcx, which points into the
+// source)
 // into the window registers from wt on; the last product's high half and
 // both carries become the new top limb in the last register named.
 .macro SQR8_TRI_STEPS toff, wt, wt1, rest:vararg
 .ifb \rest
-  mulx \toff(%rbp,%rcx,8), %rax, \wt1
+  mulx \toff(%rcx), %rax, \wt1
   adcx %rax, \wt
   adox %rsi, \wt1
   adcx %rsi, \wt1
 .else
-  mulx \toff(%rbp,%rcx,8), %rax, %rbx
+  mulx \toff(%rcx), %rax, %rbx
   adcx %rax, \wt
   adox %rbx, \wt1
   SQR8_TRI_STEPS \toff+8, \wt1, \rest
@@ -273,10 +284,10 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
 // a_(8p+k), also kept at 64+8k(%rsp) for the later blocks, times
 // a_(8p+k+1)..a_(8p+7). The window's low limb is no product's and final.
 .macro SQR8_TRI k, w0, w1, w2, w3, w4, w5, w6, w7
-  mov 8*\k(%rbp,%rcx,8), %rdx
+  mov 8*\k(%rcx), %rdx
   mov %rdx, 64+8*\k(%rsp)
   xor %esi, %esi
-  mov \w0, 8*\k(%rdi,%rcx,8)
+  mov \w0, 8*\k(%rcx,%rdi)
 .if \k == 0
   SQR8_TRI_STEPS 8, \w1, \w2, \w3, \w4, \w5, \w6, \w7, \w0
 .elseif \k == 1
@@ -311,54 +322,60 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   jnz .L\name\()_zero
 .endm
 
-// The passes of a product on the eight-limb window, p = 0..n/8-1. T's base
-// %rdi stands at T_(8p+n), so that block j of the source (ending at %rbp)
-// and the limbs of T under the window both lie at %rcx = -n+8j. A pass:
-// `prologue`; the window loaded from T at the first block's index, taken
-// from 48(%rsp) (block p for the squaring, block 0 for the multiplication);
-// the first block's rows `first`, which leave the multipliers at
-// 64..127(%rsp); the later blocks' rows; the window stored to
-// T_(8p+n)..T_(8p+n+7). `next` moves to the next pass and leaves ZF set
-// after the last. Expects %rdi = &T_n.
+// The passes of a product on the eight-limb window, p = 0..n/8-1. %rcx
+// walks the source (ending at %rbp) block by block; %rdi is the distance
+// from the source to the limbs of T under the window, T_(8p+n) - a_n, so
+// that block j of the source and those limbs lie at %rcx and %rcx + %rdi.
+// A pass: `prologue`; the window loaded from T at the first block, whose
+// address is taken from 48(%rsp) (block p for the squaring, block 0 for the
+// multiplication); the first block's rows `first`, which leave the
+// multipliers at 64..127(%rsp); the later blocks' rows; the window stored
+// to T_(8p+n)..T_(8p+n+7). `next` moves to the next pass and leaves ZF set
+// after the last. Expects %rdi = &T_n - %rbp.
 .macro WINDOW_PRODUCT name, first, prologue, next
 .L\name\()_pass:
   \prologue
   mov 48(%rsp), %rcx
-  mov 0(%rdi,%rcx,8), %r8
-  mov 8(%rdi,%rcx,8), %r9
-  mov 16(%rdi,%rcx,8), %r10
-  mov 24(%rdi,%rcx,8), %r11
-  mov 32(%rdi,%rcx,8), %r12
-  mov 40(%rdi,%rcx,8), %r13
-  mov 48(%rdi,%rcx,8), %r14
-  mov 56(%rdi,%rcx,8), %r15
+  mov 0(%rcx,%rdi), %r8
+  mov 8(%rcx,%rdi), %r9
+  mov 16(%rcx,%rdi), %r10
+  mov 24(%rcx,%rdi), %r11
+  mov 32(%rcx,%rdi), %r12
+  mov 40(%rcx,%rdi), %r13
+  mov 48(%rcx,%rdi), %r14
+  mov 56(%rcx,%rdi), %r15
   RED8_BLOCK \first
-  add $8, %rcx
-  jz .L\name\()_pass_end
+  lea 64(%rcx), %rcx
+  cmp %rbp, %rcx
+  je .L\name\()_pass_end
 .L\name\()_block:
   RED8_BLOCK RED8_NEXT
-  add $8, %rcx
-  jnz .L\name\()_block
+  lea 64(%rcx), %rcx
+  cmp %rbp, %rcx
+  jne .L\name\()_block
 .L\name\()_pass_end:
-  mov %r8, 0(%rdi)
-  mov %r9, 8(%rdi)
-  mov %r10, 16(%rdi)
-  mov %r11, 24(%rdi)
-  mov %r12, 32(%rdi)
-  mov %r13, 40(%rdi)
-  mov %r14, 48(%rdi)
-  mov %r15, 56(%rdi)
+  mov %r8, 0(%rbp,%rdi)
+  mov %r9, 8(%rbp,%rdi)
+  mov %r10, 16(%rbp,%rdi)
+  mov %r11, 24(%rbp,%rdi)
+  mov %r12, 32(%rbp,%rdi)
+  mov %r13, 40(%rbp,%rdi)
+  mov %r14, 48(%rbp,%rdi)
+  mov %r15, 56(%rbp,%rdi)
   lea 64(%rdi), %rdi
   \next
   jnz .L\name\()_pass
 .endm
 
-// The squaring's passes: no prologue; the first block, at -n+8p in
+// The squaring's passes: no prologue; the first block, at a_(8p) in
 // 48(%rsp), moves up one block a pass.
 .macro WINDOW_NO_PROLOGUE
 .endm
 .macro SQR8_NEXT_PASS
-  addq $8, 48(%rsp)
+  mov 48(%rsp), %rax
+  lea 64(%rax), %rax
+  mov %rax, 48(%rsp)
+  cmp %rbp, %rax
 .endm
 
 // Row k of a multiplication pass's first block: multiplier b_(8p+k) (copied
@@ -382,7 +399,7 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   mov %rax, 32(%rsp)
 .endm
 
-// The multiplication's passes all start at block 0 (-n in 48(%rsp)); 24 counts them.
+// The multiplication's passes all start at block 0 (a_0 in 48(%rsp)); 24 counts them.
 .macro MUL8_NEXT_PASS
   decq 24(%rsp)
 .endm
@@ -408,9 +425,8 @@ TEV_FUNCTION(tev_bn_mulx8x_mont)
   lea (%rsi,%r9,8), %rbp
   ZERO_T_LOW8 mulx8x
   lea (%rbx,%r9,8), %rdi
-  mov %r9, %rcx
-  neg %rcx
-  mov %rcx, 48(%rsp)
+  sub %rbp, %rdi
+  mov %rsi, 48(%rsp)
   mov %r9, %rax
   shr $3, %rax
   mov %rax, 24(%rsp)
@@ -434,7 +450,7 @@ TEV_FUNCTION_END(tev_bn_mulx8x_mont)
 // a_(8p+k)*a_(8j..8j+7) the way the reduction's later blocks do; the window
 // is then T_(8p+n)..T_(8p+n+7), which no earlier pass reached. Only
 // T_0..T_(n-1) need zeroing: every other limb a pass reads an earlier one
-// wrote. Frame: 16 n0, 40 end of m, 48 -n+8p, 56 n, 64..127 the pass's
+// wrote. Frame: 16 n0, 40 end of m, 48 &a_(8p), 56 n, 64..127 the pass's
 // multipliers.
 TEV_FUNCTION(tev_bn_sqrx8x_mont)
   DOUBLE_FRAME_ENTER
@@ -444,9 +460,8 @@ TEV_FUNCTION(tev_bn_sqrx8x_mont)
   lea (%rsi,%r9,8), %rbp
   ZERO_T_LOW8 sqrx
   lea (%rbx,%r9,8), %rdi
-  mov %r9, %rcx
-  neg %rcx
-  mov %rcx, 48(%rsp)
+  sub %rbp, %rdi
+  mov %rsi, 48(%rsp)
   WINDOW_PRODUCT sqrx, SQR8_TRI, WINDOW_NO_PROLOGUE, SQR8_NEXT_PASS
   mov %rbp, %rsi
   mov 56(%rsp), %r9
