@@ -183,6 +183,28 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
 .L\name\()_select_done:
 .endm
 
+// The eight-limb window %r8..%r15 loaded from / stored to T at base + dist.
+.macro WINDOW_LOAD base, dist
+  mov 0(\base,\dist), %r8
+  mov 8(\base,\dist), %r9
+  mov 16(\base,\dist), %r10
+  mov 24(\base,\dist), %r11
+  mov 32(\base,\dist), %r12
+  mov 40(\base,\dist), %r13
+  mov 48(\base,\dist), %r14
+  mov 56(\base,\dist), %r15
+.endm
+.macro WINDOW_STORE base, dist
+  mov %r8, 0(\base,\dist)
+  mov %r9, 8(\base,\dist)
+  mov %r10, 16(\base,\dist)
+  mov %r11, 24(\base,\dist)
+  mov %r12, 32(\base,\dist)
+  mov %r13, 40(\base,\dist)
+  mov %r14, 48(\base,\dist)
+  mov %r15, 56(\base,\dist)
+.endm
+
 // Montgomery reduction of the 2n-limb T at %rbx, eight rows per pass, with
 // an eight-limb window of T in %r8..%r15 that moves up one limb per row.
 // Pass i (i = 0, 8, ..., n-8) loads T_i..T_(i+7), computes q_i..q_(i+7) in
@@ -211,14 +233,7 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   mov %rax, 48(%rsp)
 .L\name\()_pass:
   mov 48(%rsp), %rcx
-  mov 0(%rcx,%rdi), %r8
-  mov 8(%rcx,%rdi), %r9
-  mov 16(%rcx,%rdi), %r10
-  mov 24(%rcx,%rdi), %r11
-  mov 32(%rcx,%rdi), %r12
-  mov 40(%rcx,%rdi), %r13
-  mov 48(%rcx,%rdi), %r14
-  mov 56(%rcx,%rdi), %r15
+  WINDOW_LOAD %rcx, %rdi
   RED8_BLOCK RED8_FIRST
   lea 64(%rcx), %rcx
   cmp %rbp, %rcx
@@ -242,14 +257,7 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   sbb %rax, %rax
   neg %rax
   mov %rax, 24(%rsp)
-  mov %r8, 0(%rbp,%rdi)
-  mov %r9, 8(%rbp,%rdi)
-  mov %r10, 16(%rbp,%rdi)
-  mov %r11, 24(%rbp,%rdi)
-  mov %r12, 32(%rbp,%rdi)
-  mov %r13, 40(%rbp,%rdi)
-  mov %r14, 48(%rbp,%rdi)
-  mov %r15, 56(%rbp,%rdi)
+  WINDOW_STORE %rbp, %rdi
   lea 64(%rdi), %rdi
   decq 32(%rsp)
   jnz .L\name\()_pass
@@ -336,14 +344,7 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
 .L\name\()_pass:
   \prologue
   mov 48(%rsp), %rcx
-  mov 0(%rcx,%rdi), %r8
-  mov 8(%rcx,%rdi), %r9
-  mov 16(%rcx,%rdi), %r10
-  mov 24(%rcx,%rdi), %r11
-  mov 32(%rcx,%rdi), %r12
-  mov 40(%rcx,%rdi), %r13
-  mov 48(%rcx,%rdi), %r14
-  mov 56(%rcx,%rdi), %r15
+  WINDOW_LOAD %rcx, %rdi
   RED8_BLOCK \first
   lea 64(%rcx), %rcx
   cmp %rbp, %rcx
@@ -354,14 +355,7 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   cmp %rbp, %rcx
   jne .L\name\()_block
 .L\name\()_pass_end:
-  mov %r8, 0(%rbp,%rdi)
-  mov %r9, 8(%rbp,%rdi)
-  mov %r10, 16(%rbp,%rdi)
-  mov %r11, 24(%rbp,%rdi)
-  mov %r12, 32(%rbp,%rdi)
-  mov %r13, 40(%rbp,%rdi)
-  mov %r14, 48(%rbp,%rdi)
-  mov %r15, 56(%rbp,%rdi)
+  WINDOW_STORE %rbp, %rdi
   lea 64(%rdi), %rdi
   \next
   jnz .L\name\()_pass
