@@ -255,6 +255,33 @@ void BM_ModExp_Paired(benchmark::State& state) {
   BN_free(rb);
 }
 
+// The kernel table's choice against the portable loop in alternation, width
+// by width: a path the table picks must not lose to the portable loop.
+void TableVsPortable(benchmark::State& state, bool square) {
+  Operands o(static_cast<int>(state.range(0)));
+  std::vector<Limb> r = o.al;
+  const Limb* b = square ? r.data() : o.bl.data();
+  const auto run = [&](mont::KernelPath path) {
+    mont::force_kernel_path_for_testing(path);
+    for (int i = 0; i < 200; ++i) {
+      mont::bn_mul_mont(r.data(), r.data(), square ? r.data() : b, o.ml.data(), o.n0, o.n);
+      benchmark::DoNotOptimize(r.data());
+    }
+  };
+  tev_bench::PairedTimings timings;
+  for (auto _ : state) {
+    timings.measure(1, [&] { run(mont::KernelPath::kAuto); }, [&] { run(mont::KernelPath::kPortable); });
+  }
+  mont::force_kernel_path_for_testing(mont::KernelPath::kAuto);
+  timings.report(state, "portable");
+}
+void BM_MontMul_TableVsPortable(benchmark::State& state) { TableVsPortable(state, false); }
+void BM_MontSqr_TableVsPortable(benchmark::State& state) { TableVsPortable(state, true); }
+
+void WidthArgs(benchmark::internal::Benchmark* b) {
+  for (int bits = 512; bits <= 4096; bits += 256) b->Arg(bits);
+}
+
 void PathArgs(benchmark::internal::Benchmark* b) {
   for (int bits : {1024, 2048, 4096}) {
     for (int p = 0; p < kPathCount; ++p) b->Args({bits, p});
@@ -272,6 +299,8 @@ BENCHMARK(BM_FromMont_Ours)->Apply(PathArgs);
 BENCHMARK(BM_Gather5_Ours)->Apply(PathArgs);
 BENCHMARK(BM_MontMul_Paired)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MontSqr_Paired)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MontMul_TableVsPortable)->Apply(WidthArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MontSqr_TableVsPortable)->Apply(WidthArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModExp_Paired)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 }  // namespace

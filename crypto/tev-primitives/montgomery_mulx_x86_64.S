@@ -18,38 +18,50 @@
 // first block once a*b_i has passed it) to T block by block, with the block
 // in %r10..%r13 and each product's carry folded into one limb (%rdi for
 // a*b_i, %r8 for q*m), and stores the block one limb down, dropping the zero
-// low limb. T < 2m between rows. Stack: 24 b_i's address, 32 n0, 40 q,
-// 48 b_i, 56 -n.
+// low limb. T < 2m between rows. %rcx walks a and %r9 walks m; the block of
+// T lies at %rcx + %rsi; T_(n+2) at 16(%rbp) stays zero for the folds.
+// Stack: 24 b_i's address, 32 n0, 40 q, 48 b_i, 56 the start of a.
 TEV_FUNCTION(tev_bn_mulx4x_mont)
   MUL_FRAME_ENTER
   mov %rbx, 24(%rsp)
   mov %r8, 32(%rsp)
-  mov %r9, 56(%rsp)
+  mov %rax, 16(%rbp)
+  lea (%rsi,%r9,8), %rax
+  mov %rax, 56(%rsp)
+  mov %rsi, %rax
+  mov %rbp, %rsi
+  sub %rax, %rsi
+  lea (%r15,%r9,8), %r15
 .Lmulx_row:
   mov 24(%rsp), %rax
   mov (%rax), %rdx
   mov %rdx, 48(%rsp)
   mov 56(%rsp), %rcx
+  mov %r15, %r9
   LOAD4 0
-  xor %r9d, %r9d
-  MULX_ROW4 %rsi, 0, %r9, %rdi, %rbx, %r14
+  MULX_ROW4 %rcx, 16(%rbp), %rdi, %rbx, %r14, 16(%rbp)
   mov %r10, %rdx
   imul 32(%rsp), %rdx
   mov %rdx, 40(%rsp)
-  xor %r9d, %r9d
-  MULX_ROW4 %r15, 0, %r9, %r8, %rbx, %r14
+  MULX_ROW4 %r9, 16(%rbp), %r8, %rbx, %r14, 16(%rbp)
   STORE4 -8
-  add $4, %rcx
-  jz .Lmulx_top
+  lea 32(%rcx), %rcx
+  lea 32(%r9), %r9
+  lea (%rcx,%rsi), %rax
+  cmp %rbp, %rax
+  je .Lmulx_top
 .Lmulx_block:
   LOAD4 0
   mov 48(%rsp), %rdx
-  MULX_ROW4 %rsi, 0, %rdi, %rdi, %rbx, %r14
+  MULX_ROW4 %rcx, %rdi, %rdi, %rbx, %r14, 16(%rbp)
   mov 40(%rsp), %rdx
-  MULX_ROW4 %r15, 0, %r8, %r8, %rbx, %r14
+  MULX_ROW4 %r9, %r8, %r8, %rbx, %r14, 16(%rbp)
   STORE4 -8
-  add $4, %rcx
-  jnz .Lmulx_block
+  lea 32(%rcx), %rcx
+  lea 32(%r9), %r9
+  lea (%rcx,%rsi), %rax
+  cmp %rbp, %rax
+  jne .Lmulx_block
 .Lmulx_top:
   // Column n: T_n and both folded carries; its carry is the new top limb.
   mov (%rbp), %r10
@@ -65,7 +77,15 @@ TEV_FUNCTION(tev_bn_mulx4x_mont)
   cmp 16(%rsp), %rax
   jne .Lmulx_row
 
+  // -n from the start and end of a, and the end of m, for FINAL_SUB.
+  mov %rbp, %rax
+  sub %rsi, %rax
   mov 56(%rsp), %r9
+  sub %rax, %r9
+  sar $3, %r9
+  mov %r9, %rax
+  neg %rax
+  lea (%r15,%rax,8), %r15
   mov 8(%rsp), %rdi
   mov (%rbp), %rax
   FINAL_SUB
