@@ -280,6 +280,7 @@ void BM_MontSqr_TableVsPortable(benchmark::State& state) { TableVsPortable(state
 
 void WidthArgs(benchmark::internal::Benchmark* b) {
   for (int bits = 512; bits <= 4096; bits += 256) b->Arg(bits);
+  for (int bits : {6144, 8192}) b->Arg(bits);
 }
 
 void PathArgs(benchmark::internal::Benchmark* b) {
