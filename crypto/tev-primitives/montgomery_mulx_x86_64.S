@@ -358,9 +358,10 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
 // address is taken from 48(%rsp) (block p for the squaring, block 0 for the
 // multiplication); the first block's rows `first`, which leave the
 // multipliers at 64..127(%rsp); the later blocks' rows; the window stored
-// to T_(8p+n)..T_(8p+n+7). `next` moves to the next pass and leaves ZF set
-// after the last. Expects %rdi = &T_n - %rbp.
-.macro WINDOW_PRODUCT name, first, prologue, next
+// to T_(8p+n)..T_(8p+n+7); `epilogue`, with %rdi still the pass's distance.
+// `next` moves to the next pass and leaves ZF set after the last. Expects
+// %rdi = &T_n - %rbp.
+.macro WINDOW_PRODUCT name, first, prologue, epilogue, next
 .L\name\()_pass:
   \prologue
   mov 48(%rsp), %rcx
@@ -376,6 +377,7 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
   jne .L\name\()_block
 .L\name\()_pass_end:
   WINDOW_STORE %rbp, %rdi
+  \epilogue
   lea 64(%rdi), %rdi
   \next
   jnz .L\name\()_pass
@@ -383,7 +385,40 @@ TEV_FUNCTION_END(tev_bn_mulx4x_mont)
 
 // The squaring's passes: no prologue; the first block, at a_(8p) in
 // 48(%rsp), moves up one block a pass.
-.macro WINDOW_NO_PROLOGUE
+.macro WINDOW_NOTHING
+.endm
+
+// The squaring's pass epilogue: T_(16p)..T_(16p+15), which no later pass
+// touches, become 2T + a_(8p+i)^2 * 2^(128 i), the doubling riding on CF and
+// the squares on OF. Their carries wait at 24 and 32(%rsp) for the next
+// pass, so that this chain overlaps the next pass's products rather than
+// running as a loop of its own after them. Clobbers %rax, %rbx, %rcx, %rdx,
+// %r8..%r11.
+.macro SQR8_DIAG_PASS
+  mov 48(%rsp), %rcx
+  xor %ebx, %ebx
+  mov $-1, %rbx
+  adox 32(%rsp), %rbx
+  mov $-1, %rbx
+  adcx 24(%rsp), %rbx
+  .irp i, 0, 1, 2, 3, 4, 5, 6, 7
+  mov 8*\i(%rcx), %rdx
+  mulx %rdx, %r8, %r9
+  mov 16*\i(%rcx,%rdi), %r10
+  mov 16*\i+8(%rcx,%rdi), %r11
+  adcx %r10, %r10
+  adcx %r11, %r11
+  adox %r8, %r10
+  adox %r9, %r11
+  mov %r10, 16*\i(%rcx,%rdi)
+  mov %r11, 16*\i+8(%rcx,%rdi)
+  .endr
+  setc %al
+  seto %bl
+  movzbl %al, %eax
+  movzbl %bl, %ebx
+  mov %rax, 24(%rsp)
+  mov %rbx, 32(%rsp)
 .endm
 .macro SQR8_NEXT_PASS
   mov 48(%rsp), %rax
@@ -444,7 +479,7 @@ TEV_FUNCTION(tev_bn_mulx8x_mont)
   mov %r9, %rax
   shr $3, %rax
   mov %rax, 24(%rsp)
-  WINDOW_PRODUCT mulx8x, MUL8_FIRST, MUL8_PROLOGUE, MUL8_NEXT_PASS
+  WINDOW_PRODUCT mulx8x, MUL8_FIRST, MUL8_PROLOGUE, WINDOW_NOTHING, MUL8_NEXT_PASS
   mov 56(%rsp), %r9
   mov 40(%rsp), %r15
   mov 16(%rsp), %r8
@@ -462,10 +497,12 @@ TEV_FUNCTION_END(tev_bn_mulx8x_mont)
 // first block is the triangle a_(8p+k)*a_(8p+t), k < t < 8, on the window
 // loaded from T_16p..T_(16p+7); each later block j adds the eight rows
 // a_(8p+k)*a_(8j..8j+7) the way the reduction's later blocks do; the window
-// is then T_(8p+n)..T_(8p+n+7), which no earlier pass reached. Only
-// T_0..T_(n-1) need zeroing: every other limb a pass reads an earlier one
-// wrote. Frame: 16 n0, 40 end of m, 48 &a_(8p), 56 n, 64..127 the pass's
-// multipliers.
+// is then T_(8p+n)..T_(8p+n+7), which no earlier pass reached; then
+// T_(16p)..T_(16p+15), final now, are doubled and take their squares
+// (SQR8_DIAG_PASS). Only T_0..T_(n-1) need zeroing: every other limb a pass
+// reads an earlier one wrote. Frame: 16 n0, 24 and 32 the carries of the
+// doubling and of the squares, 40 end of m, 48 &a_(8p), 56 n, 64..127 the
+// pass's multipliers.
 TEV_FUNCTION(tev_bn_sqrx8x_mont)
   DOUBLE_FRAME_ENTER
   mov %r8, 16(%rsp)
@@ -476,45 +513,13 @@ TEV_FUNCTION(tev_bn_sqrx8x_mont)
   lea (%rbx,%r9,8), %rdi
   sub %rbp, %rdi
   mov %rsi, 48(%rsp)
-  WINDOW_PRODUCT sqrx, SQR8_TRI, WINDOW_NO_PROLOGUE, SQR8_NEXT_PASS
-  mov %rbp, %rsi
+  movq $0, 24(%rsp)
+  movq $0, 32(%rsp)
+  WINDOW_PRODUCT sqrx, SQR8_TRI, WINDOW_NOTHING, SQR8_DIAG_PASS, SQR8_NEXT_PASS
   mov 56(%rsp), %r9
   mov 40(%rsp), %r15
   mov 16(%rsp), %r8
   lea 128(%rsp), %rbx
-
-  // T = 2T + sum a_i^2 * 2^(128 i): the doubling rides on CF, the squares
-  // on OF.
-  mov %r9, %rcx
-  neg %rcx
-  mov %rbx, %rdi
-  xor %eax, %eax
-.Lsqrx_diag:
-  mov (%rsi,%rcx,8), %rdx
-  mulx %rdx, %r10, %r11
-  mov (%rdi), %r12
-  mov 8(%rdi), %r13
-  adcx %r12, %r12
-  adcx %r13, %r13
-  adox %r10, %r12
-  adox %r11, %r13
-  mov %r12, (%rdi)
-  mov %r13, 8(%rdi)
-  mov 8(%rsi,%rcx,8), %rdx
-  mulx %rdx, %r10, %r11
-  mov 16(%rdi), %r12
-  mov 24(%rdi), %r13
-  adcx %r12, %r12
-  adcx %r13, %r13
-  adox %r10, %r12
-  adox %r11, %r13
-  mov %r12, 16(%rdi)
-  mov %r13, 24(%rdi)
-  lea 32(%rdi), %rdi
-  lea 2(%rcx), %rcx
-  jrcxz .Lsqrx_reduce
-  jmp .Lsqrx_diag
-.Lsqrx_reduce:
   MULX_REDUCE sqrx_red
   FRAME_LEAVE
   ret
