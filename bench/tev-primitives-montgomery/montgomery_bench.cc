@@ -294,6 +294,8 @@ BENCHMARK(BM_MontMul_OpenSsl)->Arg(1024)->Arg(2048)->Arg(4096);
 BENCHMARK(BM_MontSqr_Ours)->Apply(PathArgs);
 BENCHMARK(BM_MontSqr_OpenSsl)->Arg(1024)->Arg(2048)->Arg(4096);
 BENCHMARK(BM_ModExp_Ours)->Apply(PathArgs)->Unit(benchmark::kMicrosecond);
+// A width of 4 limbs past a multiple of 8 (RSA-2560 halves).
+BENCHMARK(BM_ModExp_Ours)->Args({1280, 0})->Args({1280, 3})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModExp_OpenSsl)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Power5_Ours)->Apply(PathArgs);
 BENCHMARK(BM_FromMont_Ours)->Apply(PathArgs);

@@ -37,6 +37,14 @@ KernelPath table_path(bool needs_bmi1) {
 bool four_way_width(std::size_t n) { return n % 4 == 0 && n >= 8; }
 bool eight_way_width(std::size_t n) { return n % 8 == 0; }
 
+// The table entries' widths on a path: multiples of 8 limbs, and on the MULX
+// path the other multiples of 4 too (the MULX 4-way multiplication, also for
+// the squares, beats the portable loops there; the MUL/ADC forms are not
+// measured against them at those widths).
+bool table_width(KernelPath path, std::size_t n) {
+  return eight_way_width(n) || (path == KernelPath::kMulx && four_way_width(n));
+}
+
 // bn_mul4x_mont / bn_mulx4x_mont (its eight-limb window form for multiples
 // of 8 limbs), or for a square of a multiple of 8 limbs
 // bn_sqr8x_internal / bn_sqrx8x_internal (unless the 4-way path is forced).
@@ -183,12 +191,10 @@ void bn_mul_mont_gather5(Limb* r, const Limb* a, const Limb* table, const Limb* 
                          std::size_t n, Limb i) {
   assert(n >= 1 && n <= MONTGOMERY_MAX_LIMBS);
 #if defined(TEV_MONTGOMERY_X86_64)
-  if (eight_way_width(n)) {
-    const KernelPath path = table_path(true);
-    if (path != KernelPath::kPortable) {
-      mul_four_way_gather5(path, r, a, table, m, n0, n, i);
-      return;
-    }
+  const KernelPath path = table_path(true);
+  if (path != KernelPath::kPortable && table_width(path, n)) {
+    mul_four_way_gather5(path, r, a, table, m, n0, n, i);
+    return;
   }
 #endif
   portable_mul_gather5(r, a, table, m, n0, n, i);
@@ -198,15 +204,13 @@ void bn_power5(Limb* r, const Limb* a, const Limb* table, const Limb* m, Limb n0
                Limb i) {
   assert(n >= 1 && n <= MONTGOMERY_MAX_LIMBS);
 #if defined(TEV_MONTGOMERY_X86_64)
-  if (eight_way_width(n)) {
-    // bn_powerx5 with MULX, else five 8-way squarings and a 4-way product.
-    const KernelPath path = table_path(true);
-    if (path != KernelPath::kPortable) {
-      mul_four_way(path, r, a, a, m, n0, n);
-      for (int s = 1; s < 5; ++s) mul_four_way(path, r, r, r, m, n0, n);
-      mul_four_way_gather5(path, r, r, table, m, n0, n, i);
-      return;
-    }
+  // bn_powerx5 with MULX, else five 8-way squarings and a 4-way product.
+  const KernelPath path = table_path(true);
+  if (path != KernelPath::kPortable && table_width(path, n)) {
+    mul_four_way(path, r, a, a, m, n0, n);
+    for (int s = 1; s < 5; ++s) mul_four_way(path, r, r, r, m, n0, n);
+    mul_four_way_gather5(path, r, r, table, m, n0, n, i);
+    return;
   }
 #endif
   portable::sqr_mont(r, a, m, n0, n);
