@@ -38,9 +38,9 @@ bool four_way_width(std::size_t n) { return n % 4 == 0 && n >= 8; }
 bool eight_way_width(std::size_t n) { return n % 8 == 0; }
 
 // The table entries' widths on a path: multiples of 8 limbs, and on the MULX
-// path the other multiples of 4 too (the MULX 4-way multiplication, also for
-// the squares, beats the portable loops there; the MUL/ADC forms are not
-// measured against them at those widths).
+// path the other multiples of 4 from 12 limbs too, where its 4-way
+// multiplication, squares included, beats the portable loops; the MUL/ADC
+// paths leave those widths to the portable loops.
 bool table_width(KernelPath path, std::size_t n) {
   return eight_way_width(n) || (path == KernelPath::kMulx && four_way_width(n));
 }
