@@ -21,16 +21,33 @@ std::atomic<KernelPath> g_forced_path{KernelPath::kAuto};
 
 // The kernel table's choice: the MULX forms when the processor offers BMI2
 // and ADX (and BMI1 for the gather, power and conversion entries), else the
-// 4-way multiplication with the 8-way squaring. Read on every call; the word
-// is set up here if nothing has yet (an exponentiation can be the process's
-// first use of it, and an unset word would send it down the MUL/ADC path).
-KernelPath table_path(bool needs_bmi1) {
-  const KernelPath forced = g_forced_path.load(std::memory_order_relaxed);
-  if (forced == KernelPath::kRadix52) return KernelPath::kMulx;
-  if (forced != KernelPath::kAuto) return forced;
+// 4-way multiplication with the 8-way squaring. The word is set up here if
+// nothing has yet (an exponentiation can be the process's first use of it,
+// and an unset word would send it down the MUL/ADC path).
+KernelPath resolve_table_path(bool needs_bmi1) {
   cpu::init_once();
   const bool mulx = cpu::has_bmi2() && cpu::has_adx() && (!needs_bmi1 || cpu::has_bmi1());
   return mulx ? KernelPath::kMulx : KernelPath::kEightWay;
+}
+
+// The choice without and with BMI1, kept once made: the word does not change
+// once set up, and the choice costs a few calls, which the 1024-bit kernels
+// feel. kAuto until made; racing first calls store the same value, and a
+// thread that finds it made also sees the word (the gather still asks it).
+std::atomic<KernelPath> g_table_path[2] = {KernelPath::kAuto, KernelPath::kAuto};
+
+// A forced path first, else the kept choice.
+inline KernelPath table_path(bool needs_bmi1) {
+  const KernelPath forced = g_forced_path.load(std::memory_order_relaxed);
+  if (forced == KernelPath::kRadix52) return KernelPath::kMulx;
+  if (forced != KernelPath::kAuto) return forced;
+  std::atomic<KernelPath>& kept = g_table_path[needs_bmi1 ? 1 : 0];
+  KernelPath path = kept.load(std::memory_order_acquire);
+  if (path == KernelPath::kAuto) {
+    path = resolve_table_path(needs_bmi1);
+    kept.store(path, std::memory_order_release);
+  }
+  return path;
 }
 
 // The 4-way and 8-way kernels take n a multiple of 4 from 8 limbs up.
