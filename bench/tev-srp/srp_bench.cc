@@ -1,13 +1,15 @@
 // One full client exchange in the 4096-bit group (draw a, A = g^a, then S, K
 // and M1 for a server's B), and the wide exponentiation of S on its own
 // (a 4096-bit base, a 69-limb exponent) against OpenSSL's
-// BN_mod_exp_mont_consttime on the same values, in one run.
+// BN_mod_exp_mont_consttime on the same values, in one run, and the two in
+// alternation for same-run ratios.
 #include <benchmark/benchmark.h>
 #include <openssl/bn.h>
 
 #include <random>
 #include <vector>
 
+#include "bench/support/paired_timings.h"
 #include "crypto/tev-srp/exchange.h"
 
 namespace {
@@ -78,5 +80,43 @@ void BM_WideExponentiationOpenSsl(benchmark::State& state) {
   BN_free(m);
 }
 BENCHMARK(BM_WideExponentiationOpenSsl)->Unit(benchmark::kMillisecond);
+
+// Ours and OpenSSL's wide exponentiation alternating, one each per pair.
+void BM_WideExponentiationPaired(benchmark::State& state) {
+  WideFixture f;
+  LimbVector base(64, 0), e(69, 0);
+  tev_primitives::limb::limbs_from_big_endian(f.base, base);
+  tev_primitives::limb::limbs_from_big_endian(f.exponent, e);
+  const Modulus& n = f.group.modulus();
+  BIGNUM* m = BN_bin2bn(kGroup4096N.data(), 512, nullptr);
+  BIGNUM* base_bn = BN_bin2bn(f.base.data(), static_cast<int>(f.base.size()), nullptr);
+  BIGNUM* e_bn = BN_bin2bn(f.exponent.data(), static_cast<int>(f.exponent.size()), nullptr);
+  BIGNUM* r = BN_new();
+  BN_CTX* ctx = BN_CTX_new();
+  BN_MONT_CTX* mont = BN_MONT_CTX_new();
+  BN_MONT_CTX_set(mont, m, ctx);
+  tev_bench::PairedTimings timings;
+  for (auto _ : state) {
+    timings.measure(
+        1,
+        [&] {
+          bigint::Elem<SrpModulus, bigint::Unencoded> b{bigint::BoxedLimbs<SrpModulus>(LimbVector(base))};
+          auto own = bigint::elem_exp_consttime_fixed_width(bigint::elem_to_montgomery(std::move(b), n), e, n);
+          benchmark::DoNotOptimize(own.value().data());
+        },
+        [&] {
+          BN_mod_exp_mont_consttime(r, base_bn, e_bn, m, ctx, mont);
+          benchmark::DoNotOptimize(r);
+        });
+  }
+  timings.report(state, "openssl");
+  BN_MONT_CTX_free(mont);
+  BN_CTX_free(ctx);
+  BN_free(r);
+  BN_free(e_bn);
+  BN_free(base_bn);
+  BN_free(m);
+}
+BENCHMARK(BM_WideExponentiationPaired)->Unit(benchmark::kMillisecond);
 
 }  // namespace

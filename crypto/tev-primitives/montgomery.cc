@@ -21,21 +21,46 @@ std::atomic<KernelPath> g_forced_path{KernelPath::kAuto};
 
 // The kernel table's choice: the MULX forms when the processor offers BMI2
 // and ADX (and BMI1 for the gather, power and conversion entries), else the
-// 4-way multiplication with the 8-way squaring. Read on every call; the word
-// is set up here if nothing has yet (an exponentiation can be the process's
-// first use of it, and an unset word would send it down the MUL/ADC path).
-KernelPath table_path(bool needs_bmi1) {
-  const KernelPath forced = g_forced_path.load(std::memory_order_relaxed);
-  if (forced == KernelPath::kRadix52) return KernelPath::kMulx;
-  if (forced != KernelPath::kAuto) return forced;
+// 4-way multiplication with the 8-way squaring. The word is set up here if
+// nothing has yet (an exponentiation can be the process's first use of it,
+// and an unset word would send it down the MUL/ADC path).
+KernelPath resolve_table_path(bool needs_bmi1) {
   cpu::init_once();
   const bool mulx = cpu::has_bmi2() && cpu::has_adx() && (!needs_bmi1 || cpu::has_bmi1());
   return mulx ? KernelPath::kMulx : KernelPath::kEightWay;
 }
 
+// The choice without and with BMI1, kept once made: the word does not change
+// once set up, and the choice costs a few calls, which the 1024-bit kernels
+// feel. kAuto until made; racing first calls store the same value, and a
+// thread that finds it made also sees the word (the gather still asks it).
+std::atomic<KernelPath> g_table_path[2] = {KernelPath::kAuto, KernelPath::kAuto};
+
+// A forced path first, else the kept choice.
+inline KernelPath table_path(bool needs_bmi1) {
+  const KernelPath forced = g_forced_path.load(std::memory_order_relaxed);
+  if (forced == KernelPath::kRadix52) return KernelPath::kMulx;
+  if (forced != KernelPath::kAuto) return forced;
+  std::atomic<KernelPath>& kept = g_table_path[needs_bmi1 ? 1 : 0];
+  KernelPath path = kept.load(std::memory_order_acquire);
+  if (path == KernelPath::kAuto) {
+    path = resolve_table_path(needs_bmi1);
+    kept.store(path, std::memory_order_release);
+  }
+  return path;
+}
+
 // The 4-way and 8-way kernels take n a multiple of 4 from 8 limbs up.
 bool four_way_width(std::size_t n) { return n % 4 == 0 && n >= 8; }
 bool eight_way_width(std::size_t n) { return n % 8 == 0; }
+
+// The table entries' widths on a path: multiples of 8 limbs, and on the MULX
+// path the other multiples of 4 from 12 limbs too, where its 4-way
+// multiplication, squares included, beats the portable loops; the MUL/ADC
+// paths leave those widths to the portable loops.
+bool table_width(KernelPath path, std::size_t n) {
+  return eight_way_width(n) || (path == KernelPath::kMulx && four_way_width(n));
+}
 
 // bn_mul4x_mont / bn_mulx4x_mont (its eight-limb window form for multiples
 // of 8 limbs), or for a square of a multiple of 8 limbs
@@ -183,12 +208,10 @@ void bn_mul_mont_gather5(Limb* r, const Limb* a, const Limb* table, const Limb* 
                          std::size_t n, Limb i) {
   assert(n >= 1 && n <= MONTGOMERY_MAX_LIMBS);
 #if defined(TEV_MONTGOMERY_X86_64)
-  if (eight_way_width(n)) {
-    const KernelPath path = table_path(true);
-    if (path != KernelPath::kPortable) {
-      mul_four_way_gather5(path, r, a, table, m, n0, n, i);
-      return;
-    }
+  const KernelPath path = table_path(true);
+  if (path != KernelPath::kPortable && table_width(path, n)) {
+    mul_four_way_gather5(path, r, a, table, m, n0, n, i);
+    return;
   }
 #endif
   portable_mul_gather5(r, a, table, m, n0, n, i);
@@ -198,15 +221,13 @@ void bn_power5(Limb* r, const Limb* a, const Limb* table, const Limb* m, Limb n0
                Limb i) {
   assert(n >= 1 && n <= MONTGOMERY_MAX_LIMBS);
 #if defined(TEV_MONTGOMERY_X86_64)
-  if (eight_way_width(n)) {
-    // bn_powerx5 with MULX, else five 8-way squarings and a 4-way product.
-    const KernelPath path = table_path(true);
-    if (path != KernelPath::kPortable) {
-      mul_four_way(path, r, a, a, m, n0, n);
-      for (int s = 1; s < 5; ++s) mul_four_way(path, r, r, r, m, n0, n);
-      mul_four_way_gather5(path, r, r, table, m, n0, n, i);
-      return;
-    }
+  // bn_powerx5 with MULX, else five 8-way squarings and a 4-way product.
+  const KernelPath path = table_path(true);
+  if (path != KernelPath::kPortable && table_width(path, n)) {
+    mul_four_way(path, r, a, a, m, n0, n);
+    for (int s = 1; s < 5; ++s) mul_four_way(path, r, r, r, m, n0, n);
+    mul_four_way_gather5(path, r, r, table, m, n0, n, i);
+    return;
   }
 #endif
   portable::sqr_mont(r, a, m, n0, n);

@@ -3,10 +3,11 @@
 // With R = 2^(64*n), bn_mul_mont computes a*b*R^-1 mod m, fully reduced, for
 // a, b < m and an odd m of n limbs. Each entry picks its kernel on every call
 // from the processor-feature word (cpu_features.h): on x86-64, widths that
-// are a multiple of 4 limbs (8 for squarings, the table entries and the
-// conversion) run assembly kernels, with MULX/ADCX/ADOX when the processor
-// offers BMI2 and ADX; every other width and processor runs the portable
-// word-serial loops (montgomery_portable.h). Results never depend on the
+// are a multiple of 4 limbs (8 for the squaring kernels and the conversion;
+// 8 for the table entries too, but 4 on the MULX path) run assembly kernels,
+// with MULX/ADCX/ADOX when the processor offers BMI2 and ADX; every other
+// width and processor runs the portable word-serial loops
+// (montgomery_portable.h). Results never depend on the
 // kernel. Secret operands never steer a branch or an address.
 #ifndef TEV_CRYPTO_TEV_PRIMITIVES_MONTGOMERY_H_
 #define TEV_CRYPTO_TEV_PRIMITIVES_MONTGOMERY_H_

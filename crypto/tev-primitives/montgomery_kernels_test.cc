@@ -205,12 +205,14 @@ TEST(MontgomeryKernels, TableEntriesMatchPortableOnEveryPath) {
 }
 
 // The constant-time exponentiation on every path (the radix-2^52 one at the
-// widths it takes, the kernels' windows elsewhere) against OpenSSL, at the
-// carry edges of the modulus, with the edge bases and exponents.
+// widths it takes, the kernels' windows elsewhere, the MULX 4-way forms at
+// 12 and 20 limbs) against OpenSSL, at the carry edges of the modulus, with
+// the edge bases and exponents.
 TEST(MontgomeryKernels, ExponentiationOnEveryPathMatchesOpenSsl) {
   PathGuard guard;
   BnCtx ctx(BN_CTX_new());
-  for (std::size_t n : {std::size_t{16}, std::size_t{32}, std::size_t{8}, std::size_t{24}}) {
+  for (std::size_t n : {std::size_t{16}, std::size_t{32}, std::size_t{8}, std::size_t{24}, std::size_t{12},
+                        std::size_t{20}}) {
     std::vector<Bn> moduli = moduli_of_width(n);
     Bn short_top = random_odd_modulus(static_cast<int>(64 * n - 40));  // top limb of 24 bits
     moduli.push_back(std::move(short_top));

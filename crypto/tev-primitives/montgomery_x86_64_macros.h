@@ -116,41 +116,42 @@ TEV_FUNCTION(\name)
 TEV_FUNCTION_END(\name)
 .endm
 
-// Four limbs of T held in %r10..%r13, at `off` bytes from the row's
-// position %rcx in the window ending at %rbp.
+// Four limbs of T held in %r10..%r13, at `off` bytes from %rcx + %rsi
+// (%rcx walks the source of the row, %rsi is the distance from it to T).
 .macro LOAD4 off
-  mov \off(%rbp,%rcx,8), %r10
-  mov \off+8(%rbp,%rcx,8), %r11
-  mov \off+16(%rbp,%rcx,8), %r12
-  mov \off+24(%rbp,%rcx,8), %r13
+  mov \off(%rcx,%rsi), %r10
+  mov \off+8(%rcx,%rsi), %r11
+  mov \off+16(%rcx,%rsi), %r12
+  mov \off+24(%rcx,%rsi), %r13
 .endm
 .macro STORE4 off
-  mov %r10, \off(%rbp,%rcx,8)
-  mov %r11, \off+8(%rbp,%rcx,8)
-  mov %r12, \off+16(%rbp,%rcx,8)
-  mov %r13, \off+24(%rbp,%rcx,8)
+  mov %r10, \off(%rcx,%rsi)
+  mov %r11, \off+8(%rcx,%rsi)
+  mov %r12, \off+16(%rcx,%rsi)
+  mov %r13, \off+24(%rcx,%rsi)
 .endm
 
 // The four limbs %r10..%r13 += s * %rdx + cin, s being the four limbs at
-// `off` bytes from %rcx in the array ending at `src`; the carry out of the
-// block is folded into one limb, `cout` (which may be cin). A block of four
-// limbs plus four limbs times one plus one limb stays below 2^320, so the
-// fold never carries and CF and OF end clear. Needs `zero` (a register or
-// memory) zero; h0 and h1 are scratch, %rax too.
-.macro MULX_ROW4 src, off, cin, cout, h0, h1, zero=%r9
+// `src`; the carry out of the block is folded into one limb, `cout` (which
+// may be cin). A block of four limbs plus four limbs times one plus one limb
+// stays below 2^320, so the fold never carries and CF and OF end clear.
+// Needs `zero` (a register or memory) zero; h0 and h1 are scratch, %rax too.
+// The MULX operands take a base register only (an index makes MULX slower on
+// some processors).
+.macro MULX_ROW4 src, cin, cout, h0, h1, zero
   // Clearing the flags anew lets this row start without waiting for the
   // previous row's chains (they are clear after a fold anyway).
   xor %eax, %eax
-  mulx \off(\src,%rcx,8), %rax, \h0
+  mulx (\src), %rax, \h0
   adcx %rax, %r10
   adox \cin, %r10
-  mulx \off+8(\src,%rcx,8), %rax, \h1
+  mulx 8(\src), %rax, \h1
   adcx %rax, %r11
   adox \h0, %r11
-  mulx \off+16(\src,%rcx,8), %rax, \h0
+  mulx 16(\src), %rax, \h0
   adcx %rax, %r12
   adox \h1, %r12
-  mulx \off+24(\src,%rcx,8), %rax, \cout
+  mulx 24(\src), %rax, \cout
   adcx %rax, %r13
   adox \h0, %r13
   adcx \zero, \cout

@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
                 path == KernelPath::kMulx && tev_primitives::cpu::has_avx2() ? " (AVX2 gather)" : "");
     exponentiation(128);  // 1024-bit prime, 16 limbs
     exponentiation(256);  // 2048-bit prime, 32 limbs
-    exponentiation(96);   // 12 limbs: 4-way products, portable squarings
+    exponentiation(96);   // 12 limbs: 4-way products (and squarings on the MULX path)
     exponentiation(40);   // 5 limbs
     wide_exponentiation();
     table_selection();
