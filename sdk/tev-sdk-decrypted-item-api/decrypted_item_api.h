@@ -52,6 +52,13 @@ class DecryptedItemApi {
   virtual tev_async::Task<tev::Result<std::vector<ItemOverviewResponse>, Error>> list_items_overviews(
       VaultId vault_id) = 0;
 
+  // Whether item operations may use the vault: its key looked up as they
+  // look it up (the vault-key cache; a miss reads the vault record), so that
+  // an id that names no vault, or an Environment, is refused with that
+  // lookup's error. Operations whose first request needs no vault key (file
+  // uploads, the share policy) call it before sending anything.
+  virtual tev_async::Task<tev::Result<void, Error>> check_vault(VaultId vault_id) = 0;
+
   // Reading vaults.
   //
   // Every vault of the listing, ascending by id text, without access records.
@@ -116,7 +123,8 @@ class DecryptedItemApi {
   // Shares (item_shares.cc). Server failures are converted for a share
   // operation ("sharing an item").
 
-  // The account's sharing policy for the item, as the server sends it.
+  // The account's sharing policy for the item, as the server sends it; asked
+  // for only after check_vault.
   virtual tev_async::Task<tev::Result<tev_vq_types::item_share::ShareItemPreflight, Error>>
   get_item_share_preflight(tev_uuid::Uuid<tev_uuid::Vault> vault_id, tev_uuid::Uuid<tev_uuid::Item> item_id) = 0;
 

@@ -26,6 +26,11 @@ tev_async::Task<tev::Result<tev_crypto_jweb::JweB, Error>> DecryptedItemClient::
   co_return key;
 }
 
+tev_async::Task<tev::Result<void, Error>> DecryptedItemClient::check_vault(VaultUuid vault_id) {
+  TEV_CO_TRY(co_await get_vault_enc_key(std::move(vault_id)));
+  co_return tev::Result<void, Error>();
+}
+
 tev_async::Task<tev::Result<VaultRecordWithAccess, Error>> DecryptedItemClient::get_vault_metadata(
     VaultUuid vault_id) {
   std::vector<tev_sdk_vq_client::routes::VaultMetadataAttribute> attributes;

@@ -72,13 +72,17 @@ class DecryptedItemClient final : public DecryptedItemApi {
 
   // The vault's key as encrypted for this account: from the cache, or from
   // the vault record (then cached). get_vault_metadata's errors pass
-  // unchanged and cache nothing.
+  // unchanged and cache nothing. The cache never holds an Environment's key,
+  // so one is refused here on every call.
   tev_async::Task<tev::Result<tev_crypto_jweb::JweB, Error>> get_vault_enc_key(VaultUuid vault_id);
 
+  // get_vault_enc_key with the key dropped; see DecryptedItemApi.
+  tev_async::Task<tev::Result<void, Error>> check_vault(VaultUuid vault_id) override;
+
   // GET api/v3/vault/{id}?attrs=combined-access. Server errors are converted
-  // for a vault operation; a type-"D" vault is BadInput "ID does not
-  // correspond to a vault"; a record without combined access is Internal
-  // "combined access field is missing".
+  // for a vault operation; an Environment is refused (check_vault_type,
+  // vault_record.h); a record without combined access is Internal "combined
+  // access field is missing".
   tev_async::Task<tev::Result<VaultRecordWithAccess, Error>> get_vault_metadata(VaultUuid vault_id);
 
   // A fresh keychain from the account keys and the given vault keys, in

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/tev-async/block_on.h"
+#include "foundation/tev-json/json_record.h"
 #include "foundation/tev-log/loggable.h"
 #include "sdk/tev-sdk-decrypted-item-api/decrypted_item_client.h"
 #include "sdk/tev-sdk-decrypted-item-api/testing/https_item_service.h"
@@ -458,6 +459,77 @@ TEST_F(ItemServiceReads, EnvironmentFailures) {
     EXPECT_EQ(error_text(r.error()), c.text);
     EXPECT_EQ(total() - before, c.requests) << c.id << ": " << c.text;
   }
+}
+
+// An Environment is no vault for item operations: each is refused alike on a
+// fresh client and after listings that saw the Environment with its key,
+// before any share request and without a save; its variables are still read,
+// and the listed vault's key is still cached.
+TEST_F(ItemServiceReads, AnEnvironmentIsRefusedByItemOperationsWhateverCameBefore) {
+  add_vault("v1");
+  add_item("v1", "a", "N", titled("A"));
+  add_vault("env", "D");
+  add_item("env", "e", "N", titled("E"), R"({"sections":[]})");
+  const VaultUuid env("env");
+  const auto policy = tev_json::from_text<tev_vq_types::item_share::ShareItemPreflight>(
+      R"({"allowedTypes":["P"],"allowedRecipientTypes":[],"maxExpiry":86400,"defaultExpiry":86400,)"
+      R"("files":{"allowed":false,"maxSize":0}})");
+  ASSERT_TRUE(policy.has_value());
+  tev_model_item::Item shared;
+  shared.metadata.id = ItemId("e");
+  shared.overview.title = "E";
+
+  using Call = std::function<std::optional<Error>(DecryptedItemClient&)>;
+  const struct {
+    const char* name;
+    Call call;
+  } calls[] = {
+      {"get_by_uuid", [&](DecryptedItemClient& c) { return failure(block_on(c.get_by_uuid(env, ItemId("e"), true))); }},
+      {"get_batch_by_uuids",
+       [&](DecryptedItemClient& c) { return failure(block_on(c.get_batch_by_uuids(env, {ItemId("e")}, false))); }},
+      {"get_batch_by_uuids, no ids",
+       [&](DecryptedItemClient& c) { return failure(block_on(c.get_batch_by_uuids(env, {}, false))); }},
+      {"list_items_overviews", [&](DecryptedItemClient& c) { return failure(block_on(c.list_items_overviews(env))); }},
+      {"check_vault", [&](DecryptedItemClient& c) { return failure(block_on(c.check_vault(env))); }},
+      {"get_item_share_preflight",
+       [&](DecryptedItemClient& c) { return failure(block_on(c.get_item_share_preflight(env, ItemId("e")))); }},
+      {"create_item_share",
+       [&](DecryptedItemClient& c) {
+         return failure(block_on(c.create_item_share(shared, *policy, std::nullopt, env, 3600, false)));
+       }},
+      {"create", [&](DecryptedItemClient& c) { return failure(block_on(c.create(env, shared))); }},
+  };
+  const struct {
+    const char* name;
+    std::function<void(DecryptedItemClient&)> before;
+  } histories[] = {
+      {"fresh", [](DecryptedItemClient&) {}},
+      {"after list_vaults(false)",
+       [](DecryptedItemClient& c) { ASSERT_TRUE(block_on(c.list_vaults(false)).has_value()); }},
+      {"after list_vaults(true)", [](DecryptedItemClient& c) { ASSERT_TRUE(block_on(c.list_vaults(true)).has_value()); }},
+  };
+  for (const auto& history : histories) {
+    for (const auto& c : calls) {
+      SCOPED_TRACE(std::string(c.name) + ", " + history.name);
+      auto client = new_client();
+      history.before(*client);
+      const std::optional<Error> e = c.call(*client);
+      ASSERT_TRUE(e.has_value());
+      EXPECT_EQ(e->kind(), ErrorKind::BadInput);
+      EXPECT_EQ(error_text(*e), "bad input passed by the user: ID does not correspond to a vault");
+    }
+    auto client = new_client();
+    history.before(*client);
+    const std::size_t vault_reads = count(StoreRoute::GetVault);
+    EXPECT_TRUE(block_on(client->get_by_uuid(kV1, ItemId("a"), false)).has_value());
+    EXPECT_EQ(count(StoreRoute::GetVault) - vault_reads, std::string(history.name) == "fresh" ? 1u : 0u);
+    auto variables = block_on(client->get_environment_item(env));
+    ASSERT_TRUE(variables.has_value()) << error_text(variables.error());
+    EXPECT_EQ(variables->value().metadata.id.as_str(), "e");
+  }
+  EXPECT_EQ(count(StoreRoute::SharePreflight), 0u);
+  EXPECT_EQ(count(StoreRoute::CreateShare), 0u);
+  EXPECT_EQ(count(StoreRoute::PatchItems), 0u);
 }
 
 // Requests the server receives for each call: warm (keys and cache filled by

@@ -56,6 +56,7 @@ std::span<const std::uint8_t> as_bytes(const tev::SecretString& text) {
 
 tev_async::Task<tev::Result<share::ShareItemPreflight, Error>> DecryptedItemClient::get_item_share_preflight(
     VaultUuid vault_id, tev_uuid::Uuid<tev_uuid::Item> item_id) {
+  TEV_CO_TRY(co_await check_vault(vault_id));
   auto policy = co_await tev_sdk_vq_client::routes::get_item_share_preflight(*client_, vault_id, item_id);
   if (!policy.has_value()) co_return tev::Err(share_error(std::move(policy).error()));
   co_return std::move(policy).value();

@@ -117,11 +117,11 @@ TEST_F(ItemServiceShares, RecipientsAreNormalisedBeforeTheServerSeesThem) {
 
 TEST_F(ItemServiceShares, LinkCarriesTheSecretTheServerOpened) {
   const share::ShareItemPreflight p = policy(kGeneral);
-  const std::size_t vault_reads = count(StoreRoute::GetVault);
+  EXPECT_EQ(count(StoreRoute::GetVault), 1u) << "the policy is asked for after the vault check";
   auto link = create(p, std::vector{share::Recipient::email("a@b.com")});
   ASSERT_TRUE(link.has_value()) << text(link.error());
   EXPECT_EQ(count(StoreRoute::CreateShare), 1u);
-  EXPECT_EQ(count(StoreRoute::GetVault), vault_reads + 1) << "the vault key on a miss";
+  EXPECT_EQ(count(StoreRoute::GetVault), 1u) << "the vault key the policy's check kept";
   EXPECT_EQ(count(StoreRoute::GetKeysets), 1u);
 
   ASSERT_EQ(service.store().shares().size(), 1u);
@@ -146,7 +146,7 @@ TEST_F(ItemServiceShares, LinkCarriesTheSecretTheServerOpened) {
   // Warm: one request.
   ASSERT_TRUE(create(p, std::nullopt).has_value());
   EXPECT_EQ(count(StoreRoute::CreateShare), 2u);
-  EXPECT_EQ(count(StoreRoute::GetVault), vault_reads + 1);
+  EXPECT_EQ(count(StoreRoute::GetVault), 1u);
   EXPECT_EQ(count(StoreRoute::GetKeysets), 1u);
   EXPECT_NE(service.store().shares().back().uuid, stored.uuid);
 }

@@ -134,7 +134,9 @@ TEST_F(ItemSharesTest, PreflightReadsThePolicyOfTheItem) {
   EXPECT_EQ(p->allowed_types, (std::vector{share::AllowedType::Authenticated, share::AllowedType::Unknown}));
   EXPECT_EQ(p->max_views, 4u);
   EXPECT_FALSE(p->files.allowed.has_value());
-  EXPECT_EQ(sent(), std::vector<std::string>{kPreflight});
+  // The vault is checked first (and its key kept), so that no policy is asked
+  // for an item of an Environment.
+  EXPECT_EQ(sent(), (std::vector<std::string>{kVault, kPreflight}));
 
   statuses[kPreflight] = 429;
   auto limited = tev_async::block_on(client->get_item_share_preflight(VaultUuid("v1"), ItemUuid("i1")));

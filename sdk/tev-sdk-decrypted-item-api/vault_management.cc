@@ -12,6 +12,7 @@
 #include "model/tev-vault-creation/user_vault_request.h"
 #include "sdk/tev-sdk-decrypted-item-api/add_err_context.h"
 #include "sdk/tev-sdk-decrypted-item-api/decrypted_item_client.h"
+#include "sdk/tev-sdk-decrypted-item-api/vault_record.h"
 #include "sdk/tev-sdk-vq-client/routes/account_api.h"
 #include "sdk/tev-sdk-vq-client/routes/reading_api.h"
 #include "sdk/tev-sdk-vq-client/routes/vault_api.h"
@@ -82,9 +83,7 @@ tev_async::Task<tev::Result<void, Error>> DecryptedItemClient::delete_vault(Vaul
   if (!record.has_value()) {
     co_return tev::Err(Error::from_vq_client_error(std::move(record).error(), OperationContext::Vault));
   }
-  if (record.value().type == tev_vq_schema::vault::VaultType::TypeD) {
-    co_return tev::Err(Error::bad_input("ID does not correspond to a vault"));
-  }
+  TEV_CO_TRY(check_vault_type(record.value().type));
   auto deleted = co_await routes::delete_vault(*client_, vault_id);
   if (!deleted.has_value()) {
     co_return tev::Err(Error::from_vq_client_error(std::move(deleted).error(), OperationContext::Vault));

@@ -26,8 +26,10 @@ tev_async::Task<tev::Result<std::vector<DecryptedVault>, Error>> DecryptedItemCl
   const tev_sdk_vq_client::routes::vault::VaultListResponse& records = listed.value();
 
   // First pass: every listed vault's key goes into the cache before anything
-  // is decrypted, so a later failure keeps them. Ordered by id text, byte by
-  // byte; a later record of the same vault replaces the earlier one.
+  // is decrypted, so a later failure keeps them; an Environment's never does
+  // (check_vault_type), so item operations on it are refused after a listing
+  // as on a fresh client. Ordered by id text, byte by byte; a later record of
+  // the same vault replaces the earlier one.
   std::map<std::string, DecryptedVault, std::less<>> by_id;
   std::vector<VaultKeyPair> to_unlock;
   if (decrypt_details) to_unlock.reserve(records.size());
@@ -43,7 +45,7 @@ tev_async::Task<tev::Result<std::vector<DecryptedVault>, Error>> DecryptedItemCl
     }
     tev_async::AsyncMutexGuard guard = co_await cache->mutex.lock();
     if (decrypt_details) to_unlock.push_back({*key, record.uuid});
-    cache->keys.insert_or_assign(record.uuid, std::move(*key));
+    if (check_vault_type(record.type).has_value()) cache->keys.insert_or_assign(record.uuid, std::move(*key));
     by_id.insert_or_assign(record.uuid.to_string(),
                            DecryptedVault{std::nullopt, std::nullopt, VaultMetadata::from_vq_vault_metadata(record)});
   }

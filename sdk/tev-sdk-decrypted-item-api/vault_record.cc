@@ -4,15 +4,19 @@
 #include <utility>
 
 #include "foundation/tev-json/json_record.h"
-#include "vq/tev-vq-schema/vault_type.h"
 
 namespace tev_sdk_decrypted_item_api {
 
-tev::Result<VaultRecordWithAccess, Error> split_vault_record(
-    tev_vq_types::vault::metadata::VaultMetadataResponse record) {
-  if (record.type == tev_vq_schema::vault::VaultType::TypeD) {
+tev::Result<void, Error> check_vault_type(tev_vq_schema::vault::VaultType type) {
+  if (type == tev_vq_schema::vault::VaultType::TypeD) {
     return tev::Err(Error::bad_input("ID does not correspond to a vault"));
   }
+  return {};
+}
+
+tev::Result<VaultRecordWithAccess, Error> split_vault_record(
+    tev_vq_types::vault::metadata::VaultMetadataResponse record) {
+  TEV_TRY(check_vault_type(record.type));
   if (!record.combined_access.has_value()) return tev::Err(Error::internal("combined access field is missing"));
   tev_vq_types::vault::metadata::CombinedAccess access = std::move(*record.combined_access);
   record.combined_access.reset();

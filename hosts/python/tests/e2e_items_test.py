@@ -16,6 +16,8 @@ import urllib.request
 
 import tev_sdk
 
+from tests.e2e_server import invoke
+
 ID_TEXT = "the provided ID is not in a valid format"
 INVALID = "invalid user input: encountered the following errors: "
 FILES_TEXT = ("cannot modify files or documents through this function. "
@@ -62,19 +64,9 @@ class ItemsAgainstTheTestServer(unittest.TestCase):
         self.post("/test/store/patch-script", {})
 
     # Calls.
-    def invocation(self, name, parameters):
-        return json.dumps({"invocation": {"clientId": self.client,
-                                          "parameters": {"name": name, "parameters": parameters}}})
-
     def call(self, name, parameters, polled=False):
         """("ok", text) or ("error", {"name","message"})."""
-        text = self.invocation(name, parameters)
-        try:
-            if polled:
-                return "ok", asyncio.run(self.lib.invoke(text))
-            return "ok", self.lib.invoke_sync(text)
-        except tev_sdk.SdkError as error:
-            return "error", json.loads(error.msg)
+        return invoke(self.lib, self.client, name, parameters, polled)
 
     def both(self, name, parameters):
         """For operations that change nothing: the same outcome both ways."""

@@ -4,6 +4,7 @@ start line, one client signed in to it through the library
 
     server = E2eServer("demo", integration="Secrets")
     server.client, server.start["vaults"], server.requests()
+    server.call("VaultsList", {})  # ("ok", text) or ("error", {"name","message"})
     server.close()
 """
 
@@ -15,6 +16,18 @@ import subprocess
 import urllib.request
 
 import tev_sdk
+
+
+def invoke(lib, client, name, parameters, polled=False):
+    """The operation through invoke_sync, or the polled invoke: ("ok", text)
+    or ("error", {"name","message"})."""
+    text = json.dumps({"invocation": {"clientId": client, "parameters": {"name": name, "parameters": parameters}}})
+    try:
+        if polled:
+            return "ok", asyncio.run(lib.invoke(text))
+        return "ok", lib.invoke_sync(text)
+    except tev_sdk.SdkError as error:
+        return "error", json.loads(error.msg)
 
 
 class E2eServer:
@@ -33,6 +46,15 @@ class E2eServer:
         self.config = json.dumps(config)
         self.client = asyncio.run(self.lib.init_client(self.config))
         self.tls = ssl.create_default_context(cafile=self.start["caFile"])
+
+    def items_of(self, vault_title):
+        """The fixture's items of the vault: title to id."""
+        prefix = vault_title + "/"
+        return {key[len(prefix):]: value for key, value in self.start["items"].items() if key.startswith(prefix)}
+
+    def call(self, name, parameters, polled=False, client=None):
+        """The operation on `client` (the server's own by default); see invoke."""
+        return invoke(self.lib, self.client if client is None else client, name, parameters, polled)
 
     def close(self):
         self.lib.release_client(str(self.client))

@@ -3,13 +3,10 @@ demo account (TEV_TEST_SERVER), each through invoke_sync and through the
 polled invoke, with the account store's own log for the opened bodies
 (/test/store/calls) and for the shares it accepted (/test/store/shares)."""
 
-import asyncio
 import base64
 import json
 import unittest
 import urllib.request
-
-import tev_sdk
 
 from tests.e2e_server import E2eServer
 
@@ -24,8 +21,7 @@ class SharingAgainstTheTestServer(unittest.TestCase):
         cls.server = E2eServer("demo", integration="Sharing")
         cls.start, cls.lib, cls.client, cls.tls = cls.server.start, cls.server.lib, cls.server.client, cls.server.tls
         cls.vault = cls.start["vaults"]["Demo Vault"]
-        cls.items = {key.split("/", 1)[1]: value for key, value in cls.start["items"].items()
-                     if key.startswith("Demo Vault/")}
+        cls.items = cls.server.items_of("Demo Vault")
 
     @classmethod
     def tearDownClass(cls):
@@ -33,14 +29,7 @@ class SharingAgainstTheTestServer(unittest.TestCase):
 
     # Calls: each outcome is ("ok", text) or ("error", {"name","message"}).
     def call(self, name, parameters, polled):
-        text = json.dumps({"invocation": {"clientId": self.client,
-                                          "parameters": {"name": name, "parameters": parameters}}})
-        try:
-            if polled:
-                return "ok", asyncio.run(self.lib.invoke(text))
-            return "ok", self.lib.invoke_sync(text)
-        except tev_sdk.SdkError as error:
-            return "error", json.loads(error.msg)
+        return self.server.call(name, parameters, polled)
 
     def both(self, name, parameters):
         """The outcomes of invoke_sync and of the polled invoke."""

@@ -45,11 +45,12 @@ bool is_file_with_attributes(const tev_model_item::SectionField& field) {
   return file != nullptr && file->attributes.has_value();
 }
 
-// Uploads through the same path as item creation (the content wiped once
-// handed over).
+// Uploads for the item's vault through the same path as item creation (the
+// content wiped once handed over).
 tev_async::Task<tev::Result<tev_model_item::DocumentAttributes, Error>> upload(
-    tev_sdk_decrypted_item_api::DecryptedItemApi& items, std::string name, std::vector<std::uint8_t> content) {
-  model::item::ItemServiceFileUploader uploader(items);
+    tev_sdk_decrypted_item_api::DecryptedItemApi& items, tev_uuid::Uuid<tev_uuid::Vault> vault, std::string name,
+    std::vector<std::uint8_t> content) {
+  model::item::ItemServiceFileUploader uploader(items, std::move(vault));
   auto uploaded = co_await uploader.upload_file(std::move(name), std::move(content));
   if (!uploaded.has_value()) co_return tev::Err(error_from_item_api(uploaded.error()));
   co_return std::move(uploaded).value();
@@ -76,7 +77,7 @@ tev_async::Task<ItemResult> attach(const Client& client, Item item, model::item:
   edited.add_section(file.section_id, std::string());
   if (has_field_id(edited, file.field_id)) co_return tev::Err(invalid(kFieldIdTakenMessage));
 
-  auto attributes = co_await upload(*items, std::move(file.name), std::move(file.content));
+  auto attributes = co_await upload(*items, unchanged->vault_id, std::move(file.name), std::move(file.content));
   if (!attributes.has_value()) co_return tev::Err(std::move(attributes).error());
   find_section(edited, file.section_id)
       ->fields.push_back(tev_model_item::SectionField::create(std::move(file.field_id), std::string(),
@@ -138,7 +139,7 @@ tev_async::Task<ItemResult> replace_document(const Client& client, Item item,
   auto* items = client.item_service();
   if (items == nullptr) co_return tev::Err(no_item_service());
 
-  auto attributes = co_await upload(*items, std::move(document.name), std::move(document.content));
+  auto attributes = co_await upload(*items, unchanged->vault_id, std::move(document.name), std::move(document.content));
   if (!attributes.has_value()) co_return tev::Err(std::move(attributes).error());
   tev_model_item::Item edited = unchanged->stored;
   edited.details.document = std::move(attributes).value();

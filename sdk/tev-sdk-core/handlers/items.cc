@@ -77,6 +77,10 @@ tev::Result<BatchIds, Error> parse_batch(const std::string& vault_id, const std:
   return BatchIds{std::move(vault), std::move(items)};
 }
 
+bool uploads_content(const model::item::ItemCreateParams& params) {
+  return (params.files.has_value() && !params.files->empty()) || params.document.has_value();
+}
+
 bool keeps(const ItemListFilter& filter, ItemState state) {
   return (filter.by_state.active && state == ItemState::Active) ||
          (filter.by_state.archived && state == ItemState::Archived);
@@ -153,7 +157,7 @@ tev_async::Task<tev::Result<void, Error>> archive(const Client& client, std::str
 tev_async::Task<tev::Result<Item, Error>> create(const Client& client, model::item::ItemCreateParams params) {
   auto* service = client.item_service();
   if (service == nullptr) co_return tev::Err(no_item_service());
-  model::item::ItemServiceFileUploader uploader(*service);
+  model::item::ItemServiceFileUploader uploader(*service, params.vault_id);
   auto created = co_await model::item::from_create_params(std::move(params), uploader);
   if (!created.has_value()) co_return tev::Err(std::move(created).error());
   const VaultId vault = created->first.vault_id;
@@ -181,12 +185,19 @@ tev_async::Task<tev::Result<ItemsUpdateAllResponse, Error>> create_all(
           "inconsistent vault id"));
     }
   }
+  // A vault the save would refuse refuses the whole batch before any upload,
+  // as that save would without files; an upload refused on its own fails
+  // only its entry.
+  if (std::any_of(params.begin(), params.end(), uploads_content)) {
+    auto usable = co_await service->check_vault(vault.value());
+    if (!usable.has_value()) co_return tev::Err(error_from_item_api(usable.error()));
+  }
   // One entry per parameters: none while its item waits to be saved, else
   // why it could not be made. Files are uploaded one item after the other.
   std::vector<std::optional<ItemUpdateFailureReason>> entries;
   entries.reserve(params.size());
   std::vector<tev_model_item::Item> waiting;
-  model::item::ItemServiceFileUploader uploader(*service);
+  model::item::ItemServiceFileUploader uploader(*service, vault.value());
   for (model::item::ItemCreateParams& p : params) {
     auto created = co_await model::item::from_create_params(std::move(p), uploader);
     if (!created.has_value()) {
@@ -260,13 +271,13 @@ tev_async::Task<tev::Result<ItemsDeleteAllResponse, Error>> delete_all(const Cli
   if (service == nullptr) co_return tev::Err(no_item_service());
   auto ids = parse_batch(vault_id, item_ids, "you can only delete up to 50 items at once");
   if (!ids.has_value()) co_return tev::Err(std::move(ids).error());
+  // The batch fetch also with no ids: a vault that does not exist, or is
+  // not one, fails here as in ItemsGetAll.
   std::vector<tev_model_item::Item> found;
-  if (!ids->items.empty()) {
-    auto batch = co_await service->get_batch_by_uuids(ids->vault, ids->items, /*include_archived=*/false);
-    if (!batch.has_value()) co_return tev::Err(error_from_item_api(batch.error()));
-    for (std::optional<tev_model_item::Item>& entry : batch.value()) {
-      if (entry.has_value()) found.push_back(std::move(*entry));
-    }
+  auto batch = co_await service->get_batch_by_uuids(ids->vault, ids->items, /*include_archived=*/false);
+  if (!batch.has_value()) co_return tev::Err(error_from_item_api(batch.error()));
+  for (std::optional<tev_model_item::Item>& entry : batch.value()) {
+    if (entry.has_value()) found.push_back(std::move(*entry));
   }
   std::vector<ItemId> processed;
   processed.reserve(found.size());

@@ -138,6 +138,58 @@ TEST(ItemsCreateAll, ChecksComeBeforeAnySaveAndNothingToSaveSendsNothing) {
   EXPECT_TRUE(f.service->create_all_calls().empty());
 }
 
+TEST(ItemsCreate, AVaultTheServiceRefusesTakesNoUpload) {
+  Fixture f;
+  f.service->refuse_vault(f.vault, api::Error::bad_input("ID does not correspond to a vault"));
+  model::item::ItemCreateParams with_file;
+  with_file.category = model::item_category::ItemCategory::SecureNote;
+  with_file.vault_id = f.vault;
+  with_file.title = "attached";
+  with_file.sections = std::vector<model::item::ItemSection>{{"s", ""}};
+  with_file.files = std::vector<model::item::FileCreateParams>{{"a.txt", {1, 2, 3}, "s", "f"}};
+  model::item::ItemCreateParams with_document = with_file;
+  with_document.category = model::item_category::ItemCategory::Document;
+  with_document.files.reset();
+  with_document.document = model::item::DocumentCreateParams{"d.txt", {4}};
+  model::item::ItemCreateParams plain = with_file;
+  plain.files.reset();
+  const std::string refused =
+      R"({"name":"ItemApi","message":"bad input passed by the user: ID does not correspond to a vault"})";
+  const std::string vault(f.vault.as_str());
+  for (const auto& params : {with_file, with_document}) {
+    const Outcome one = f.run(operations::ItemsCreate{params});
+    ASSERT_FALSE(one.has_value());
+    EXPECT_EQ(one.error().to_json(), refused);
+    // The whole batch is refused, as a save into that vault would be.
+    const Outcome batch = f.run(operations::ItemsCreateAll{vault, {plain, params}});
+    ASSERT_FALSE(batch.has_value());
+    EXPECT_EQ(batch.error().to_json(), refused);
+  }
+  EXPECT_TRUE(f.service->upload_calls().empty());
+  EXPECT_TRUE(f.service->create_all_calls().empty());
+  EXPECT_EQ(f.service->vault_checks().size(), 4u);
+
+  // Without content to upload nothing is checked ahead: the save itself reads the vault.
+  (void)f.run(operations::ItemsCreateAll{vault, {plain}});
+  EXPECT_EQ(f.service->vault_checks().size(), 4u);
+  EXPECT_EQ(f.service->create_all_calls(), std::vector<std::size_t>{1});
+}
+
+TEST(ItemsDeleteAll, NoIdsStillAskTheVault) {
+  Fixture f;
+  const std::string vault(f.vault.as_str());
+  const Outcome none = f.run(operations::ItemsDeleteAll{{vault, {}}});
+  ASSERT_TRUE(none.has_value()) << none.error().to_json();
+  EXPECT_EQ(none.value(), R"({"individualResponses":{}})");
+  EXPECT_EQ(f.service->batch_calls(), std::vector<std::vector<tev_uuid::Uuid<tev_uuid::Item>>>{{}});
+
+  f.service->fail_next_batch(api::Error::item_not_found());
+  const Outcome unknown = f.run(operations::ItemsDeleteAll{{"unknownvault00000000000001", {}}});
+  ASSERT_FALSE(unknown.has_value());
+  EXPECT_EQ(unknown.error().to_json(), R"({"name":"ItemApi","message":"item couldn't be found"})");
+  EXPECT_EQ(f.service->batch_calls().size(), 2u);
+}
+
 TEST(Items, SixteenThreadsMixingGetAndListOnOneClient) {
   Fixture f;
   const auto notes = f.add("notes");

@@ -188,6 +188,25 @@ class FakeItemService final : public api::DecryptedItemApi {
     co_return tev::SecretBytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   }
 
+  // Vault checks: every id passes unless refuse_vault named it, which gives
+  // that error; each check is recorded.
+  void refuse_vault(const VaultId& id, api::Error error) {
+    std::lock_guard lock(mu_);
+    refused_vaults_.insert_or_assign(id, std::move(error));
+  }
+  std::vector<VaultId> vault_checks() const {
+    std::lock_guard lock(mu_);
+    return vault_checks_;
+  }
+  tev_async::Task<tev::Result<void, api::Error>> check_vault(VaultId vault_id) override {
+    std::unique_lock lock(mu_);
+    vault_checks_.push_back(vault_id);
+    if (auto refused = refused_vaults_.find(vault_id); refused != refused_vaults_.end()) {
+      co_return tev::Err(refused->second);
+    }
+    co_return tev::Result<void, api::Error>();
+  }
+
   // Saves of new items: each is stored with version 1 unless its title was
   // refused, which gives its reason (refuse_saves_of).
   void refuse_saves_of(std::string title, api::PatchItemFailedReason reason) {
@@ -387,6 +406,8 @@ class FakeItemService final : public api::DecryptedItemApi {
   std::optional<api::Error> get_vault_fault_, environment_fault_;
   std::vector<std::pair<VaultId, std::vector<VaultMetadataAttribute>>> vault_reads_;
   std::vector<VaultId> environment_reads_;
+  std::map<VaultId, api::Error> refused_vaults_;
+  std::vector<VaultId> vault_checks_;
 };
 
 }  // namespace tev_sdk_secret_reference::testing
