@@ -2,13 +2,18 @@
 // the item is loaded from both documents and saved with serialize_item, then
 // loaded from what was written and saved again. Findings: a crash, a
 // sanitizer report, or two saves that differ (saves must be idempotent); the
-// same for the item's duplicate, which is written into empty objects.
+// same for the item's duplicate, which is written into empty objects; or a
+// save without edits that drops a member no reader knows from either
+// document (fuzz/tev-model-item/unread_marks.h; the subtitle "ainfo" is
+// computed anew).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "foundation/tev-json/json_document.h"
+#include "fuzz/tev-model-item/unread_marks.h"
 #include "model/tev-item-format/item.h"
 #include "model/tev-item-format/testing/stored_item.h"
 #include "model/tev-model-item/duplicate.h"
@@ -43,6 +48,22 @@ void check_idempotent(const Json& template_uuid, const Item& item) {
   if (!(twice.overview == once.overview) || !(twice.details == once.details)) std::abort();
 }
 
+void check_keeps_unread(const Json& record) {
+  Json marked = record;
+  Json& overview = *tev_json::get_member(marked, "overview");
+  std::vector<std::string_view> whole = {"tags", "lh", "ainfo"};
+  if (tev_json::get_member(overview, "passkeyId") != nullptr) whole.push_back("passkey");
+  const auto kept_overview = tev_fuzz::add_unread_marks(overview, whole);
+  const auto kept_details = tev_fuzz::add_unread_marks(*tev_json::get_member(marked, "details"));
+  const auto item = tev_item_format::testing::item_from_record(marked, "fuzz-item");
+  if (!item.has_value()) std::abort();
+  const tev_item_format::SerializedItem saved = save(*item);
+  if (!tev_fuzz::keeps_unread_marks(saved.overview, kept_overview) ||
+      !tev_fuzz::keeps_unread_marks(saved.details, kept_details)) {
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -54,5 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Json& template_uuid = *tev_json::get_member(record, "templateUuid");
   check_idempotent(template_uuid, *item);
   check_idempotent(template_uuid, tev_model_item::duplicate(*item));
+  check_keeps_unread(record);
   return 0;
 }

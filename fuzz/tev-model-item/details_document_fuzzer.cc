@@ -1,7 +1,8 @@
 // Arbitrary JSON as a whole details document: loaded with from_raw_parts,
 // saved onto a copy of itself (stored members kept), loaded from that and
 // saved again. Findings: a crash, a sanitizer report, or two saves that
-// differ (saves must be idempotent); the same for saves into {}.
+// differ (saves must be idempotent); the same for saves into {}; or a save
+// without edits that drops a member no reader knows (unread_marks.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "foundation/tev-json/json_document.h"
+#include "fuzz/tev-model-item/unread_marks.h"
 #include "model/tev-model-item/item_details.h"
 #include "model/tev-model-item/json/sections.h"
 
@@ -44,5 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto fresh = std::make_shared<const Json>(save_fresh(stored));
   if (!(save_fresh(fresh) == *fresh)) std::abort();
+
+  Json marked = *stored;
+  const auto kept = tev_fuzz::add_unread_marks(marked);
+  if (!tev_fuzz::keeps_unread_marks(save_onto_copy(std::make_shared<const Json>(std::move(marked))), kept)) {
+    std::abort();
+  }
   return 0;
 }

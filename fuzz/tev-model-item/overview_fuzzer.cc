@@ -1,7 +1,8 @@
 // Arbitrary JSON as an overview document: loaded, saved onto a copy of itself
 // with every overview writer (stored members kept), loaded from that and
 // saved again. Findings: a crash, a sanitizer report, or two saves that
-// differ (saves must be idempotent); the same for saves into {}.
+// differ (saves must be idempotent); the same for saves into {}; or a save
+// without edits that drops a member no reader knows (unread_marks.h).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +10,10 @@
 #include <limits>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "foundation/tev-json/json_document.h"
+#include "fuzz/tev-model-item/unread_marks.h"
 #include "model/tev-model-item/item_overview.h"
 #include "model/tev-model-item/json/overview_keys.h"
 
@@ -50,5 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Json twice = save(once, onto_copy);
     if (!(twice == *once)) std::abort();
   }
+
+  Json marked = *stored;
+  std::vector<std::string_view> whole = {"tags", "lh"};
+  if (tev_json::get_member(*stored, "passkeyId") != nullptr) whole.push_back("passkey");
+  const auto kept = tev_fuzz::add_unread_marks(marked, whole);
+  if (!tev_fuzz::keeps_unread_marks(save(std::make_shared<const Json>(std::move(marked)), true), kept)) std::abort();
   return 0;
 }

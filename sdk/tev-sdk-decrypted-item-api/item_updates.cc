@@ -1,8 +1,10 @@
 #include "sdk/tev-sdk-decrypted-item-api/item_updates.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "vq/tev-vq-patch-item-failure-reason/patch_item_failed_reason.h"
 
@@ -10,6 +12,7 @@ namespace tev_sdk_decrypted_item_api {
 namespace {
 
 using tev_model_item::Item;
+using tev_model_item::ItemUrl;
 using tev_model_item::LoginField;
 using tev_model_item::Section;
 using tev_model_item::SectionField;
@@ -38,52 +41,90 @@ SectionFieldValue edited_value(const SectionFieldValue& stored, SectionFieldValu
   return edited;
 }
 
-// The edited entries in their order: each that matches a stored entry (the
-// first one not yet taken) is that stored entry with the edit taken over it;
-// the others are the edited entries themselves. Stored entries no edited one
-// matches are dropped.
-template <class T, class Match, class TakeEdit>
-std::vector<T> merge_entries(std::vector<T> edited, std::vector<T> stored, Match&& matches, TakeEdit&& take_edit) {
-  std::vector<bool> taken(stored.size(), false);
+// The stored entry each edited entry stands for (none: a new entry). Pass by
+// pass, each edited entry still without one takes the first stored entry not
+// yet taken for which `matches(stored_index, edited_index)` holds.
+template <class... Passes>
+std::vector<std::optional<std::size_t>> pair_entries(std::size_t edited, std::size_t stored, Passes&&... passes) {
+  std::vector<std::optional<std::size_t>> pairs(edited);
+  std::vector<bool> taken(stored, false);
+  auto run = [&](auto&& matches) {
+    for (std::size_t e = 0; e < edited; ++e) {
+      if (pairs[e].has_value()) continue;
+      for (std::size_t s = 0; s < stored; ++s) {
+        if (taken[s] || !matches(s, e)) continue;
+        taken[s] = true;
+        pairs[e] = s;
+        break;
+      }
+    }
+  };
+  (run(passes), ...);
+  return pairs;
+}
+
+// The edited entries in their order: each paired one is its stored entry
+// with the edit taken over it; the others are the edited entries themselves.
+// Stored entries left unpaired are dropped.
+template <class T, class TakeEdit>
+std::vector<T> merge_entries(std::vector<T> edited, std::vector<T> stored,
+                             const std::vector<std::optional<std::size_t>>& pairs, TakeEdit&& take_edit) {
   std::vector<T> out;
   out.reserve(edited.size());
-  for (T& entry : edited) {
-    std::size_t i = 0;
-    while (i < stored.size() && (taken[i] || !matches(stored[i], entry))) ++i;
-    if (i == stored.size()) {
-      out.push_back(std::move(entry));
+  for (std::size_t e = 0; e < edited.size(); ++e) {
+    if (!pairs[e].has_value()) {
+      out.push_back(std::move(edited[e]));
       continue;
     }
-    taken[i] = true;
-    take_edit(stored[i], std::move(entry));
-    out.push_back(std::move(stored[i]));
+    T& kept = stored[*pairs[e]];
+    take_edit(kept, std::move(edited[e]));
+    out.push_back(std::move(kept));
   }
   return out;
 }
 
 std::vector<SectionField> merged_fields(std::vector<SectionField> edited, std::vector<SectionField> stored) {
-  return merge_entries(
-      std::move(edited), std::move(stored),
-      [](const SectionField& s, const SectionField& e) { return s.id == e.id && s.value.index() == e.value.index(); },
-      [](SectionField& s, SectionField&& e) {
-        s.title = std::move(e.title);
-        s.value = edited_value(s.value, std::move(e.value));
-      });
+  const auto pairs = pair_entries(edited.size(), stored.size(), [&](std::size_t s, std::size_t e) {
+    return stored[s].id == edited[e].id && stored[s].value.index() == edited[e].value.index();
+  });
+  return merge_entries(std::move(edited), std::move(stored), pairs, [](SectionField& s, SectionField&& e) {
+    s.title = std::move(e.title);
+    s.value = edited_value(s.value, std::move(e.value));
+  });
 }
 
 std::vector<Section> merged_sections(std::vector<Section> edited, std::vector<Section> stored) {
-  return merge_entries(
-      std::move(edited), std::move(stored), [](const Section& s, const Section& e) { return s.name == e.name; },
-      [](Section& s, Section&& e) {
-        s.title = std::move(e.title);
-        s.fields = merged_fields(std::move(e.fields), std::move(s.fields));
-      });
+  const auto pairs = pair_entries(edited.size(), stored.size(),
+                                  [&](std::size_t s, std::size_t e) { return stored[s].name == edited[e].name; });
+  return merge_entries(std::move(edited), std::move(stored), pairs, [](Section& s, Section&& e) {
+    s.title = std::move(e.title);
+    s.fields = merged_fields(std::move(e.fields), std::move(s.fields));
+  });
 }
 
 std::vector<LoginField> merged_login_fields(std::vector<LoginField> edited, std::vector<LoginField> stored) {
-  return merge_entries(
-      std::move(edited), std::move(stored), [](const LoginField& s, const LoginField& e) { return s.id == e.id; },
-      [](LoginField& s, LoginField&& e) { s.value = std::move(e.value); });
+  const auto pairs = pair_entries(edited.size(), stored.size(),
+                                  [&](std::size_t s, std::size_t e) { return stored[s].id == edited[e].id; });
+  return merge_entries(std::move(edited), std::move(stored), pairs,
+                       [](LoginField& s, LoginField&& e) { s.value = std::move(e.value); });
+}
+
+// Websites carry no id: an edited one stands for a stored one with the same
+// address, label and mode; else the same address (its label or mode
+// edited); else the one at the same place in the list (its address edited).
+std::vector<ItemUrl> merged_urls(std::vector<ItemUrl> edited, std::vector<ItemUrl> stored) {
+  const auto pairs = pair_entries(
+      edited.size(), stored.size(),
+      [&](std::size_t s, std::size_t e) {
+        return stored[s].url == edited[e].url && stored[s].label == edited[e].label && stored[s].mode == edited[e].mode;
+      },
+      [&](std::size_t s, std::size_t e) { return stored[s].url == edited[e].url; },
+      [](std::size_t s, std::size_t e) { return s == e; });
+  return merge_entries(std::move(edited), std::move(stored), pairs, [](ItemUrl& s, ItemUrl&& e) {
+    s.url = std::move(e.url);
+    s.label = std::move(e.label);
+    s.mode = e.mode;
+  });
 }
 
 std::optional<std::string> designated_password(const Item& item) {
@@ -152,7 +193,7 @@ void apply_item_updates(Item edited, Item& stored, std::int64_t now) {
   stored.details.password = std::move(edited.details.password);
   stored.details.notes = std::move(edited.details.notes);
   stored.overview.tags = std::move(edited.overview.tags);
-  stored.overview.urls = std::move(edited.overview.urls);
+  stored.overview.urls = merged_urls(std::move(edited.overview.urls), std::move(stored.overview.urls));
   stored.details.document = std::move(edited.details.document);
 }
 

@@ -67,14 +67,19 @@ tev::Result<VaultItemUpdates, Error> vault_item_updates_from_response(
 
 // Carries the edits of `edited` (an item made from a host record) onto
 // `stored` (the item as loaded), at the time `now` (Unix seconds):
-// - the title, the login fields, "password", "notesPlain", "tags", "URLs" and
-//   the document come from the edit; the updated time becomes `now`;
+// - the title, the login fields, "password", "notesPlain", "tags" and the
+//   document come from the edit; the updated time becomes `now`;
 // - sections are matched by id, their fields by id and kind, login fields by
 //   id: a match keeps its stored JSON and position (its attributes, input
 //   hints, expiry alert and, for sections, the entries that did not load),
 //   taking the title and value from the edit; new entries start bare and
 //   entries the edit dropped go; entries of the stored item that never
 //   loaded stay;
+// - websites ("URLs") are matched to the stored entries by address, label and
+//   mode, then by address alone, then by their place in the list: a match
+//   keeps its stored JSON (members this library does not read), taking the
+//   three values from the edit; the others start bare, stored entries no
+//   edited one matches go, and entries that did not load stay;
 // - a designated password that changed or went away enters the password
 //   history at `now`; with a new or changed one the strength keys ("ps",
 //   "pbe", "pgrng") come from the edit;

@@ -135,11 +135,15 @@ void save_document_attributes(Json& details, const std::optional<DocumentAttribu
 }
 
 void save_html_form(Json& details, const std::optional<HtmlForm>& form, KeepUnread keep) {
-  if (form.has_value()) {
-    tev_json::set_member(details, "htmlForm", form->to_json());
-  } else if (!keep.keeps(details, "htmlForm", true, [](const Json& m) { return !m.is_object(); })) {
-    remove_key(details, "htmlForm");
+  if (!form.has_value()) {
+    if (!keep.keeps(details, "htmlForm", true, [](const Json& m) { return !m.is_object(); })) {
+      remove_key(details, "htmlForm");
+    }
+    return;
   }
+  Json& object = child_object(details, "htmlForm");
+  const auto members = form->members();
+  for (std::size_t i = 0; i < members.size(); ++i) save_string(object, HtmlForm::kKeys[i], *members[i], keep);
 }
 
 }  // namespace tev_model_item::json

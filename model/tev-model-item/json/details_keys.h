@@ -28,7 +28,10 @@ void save_passkey_prf(Json& passkey, const std::optional<PasskeyPrf>& prf, KeepU
 // "documentAttributes" by the child-object rule, or removed.
 void save_document_attributes(Json& details, const std::optional<DocumentAttributes>& attributes,
                               KeepUnread keep = KeepUnread::off());
-// "htmlForm" replaced whole by the form's object, or removed.
+// "htmlForm" by the child-object rule: each member the form holds is set,
+// each it lacks removed (with the keep-unread rule, a stored member that is
+// not a string stays); members the form does not know stay. No form:
+// "htmlForm" is removed.
 void save_html_form(Json& details, const std::optional<HtmlForm>& form, KeepUnread keep = KeepUnread::off());
 
 // A signed 64-bit integer ("createdAt", "time"): an unsigned number up to

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,19 @@ TEST(ModelDetailsKeys, DocumentAttributesWriteTheirMembersInOrder) {
                             R"(","fileName":"a.pdf","encryptedSize":26,"unencryptedSize":10,"integrityHash":"AAAA","documentId":"d1"}})");
 }
 
+// `save` of `value` onto a copy of `details` with the keep-unread rule gives
+// `saved`; into {} without it, `fresh`.
+template <class Value, class Save>
+void expect_saves(const Json& details, const Value& value, Save&& save, const std::string& saved,
+                  const std::string& fresh, const char* name) {
+  Json copy = details;
+  save(copy, value, KeepUnread::on());
+  EXPECT_EQ(dump(copy), saved) << name;
+  Json empty = Json::object();
+  save(empty, value, KeepUnread::off());
+  EXPECT_EQ(dump(empty), fresh) << name;
+}
+
 TEST(ModelDetailsKeys, DocumentAttributesKeepWhatDidNotRead) {
   const std::string nonce = R"("nonce":")" + b64url(12, 3) + "\"";
   struct Case {
@@ -169,12 +183,7 @@ TEST(ModelDetailsKeys, DocumentAttributesKeepWhatDidNotRead) {
     const Json details = parse(c.stored);
     const Json* member = tev_json::get_member(details, "documentAttributes");
     const auto attributes = member->is_object() ? load_document_attributes(*member) : std::nullopt;
-    Json copy = details;
-    save_document_attributes(copy, attributes, KeepUnread::on());
-    EXPECT_EQ(dump(copy), c.stored) << c.name;
-    Json fresh = Json::object();
-    save_document_attributes(fresh, attributes);
-    EXPECT_EQ(dump(fresh), c.fresh) << c.name;
+    expect_saves(details, attributes, save_document_attributes, c.stored, c.fresh, c.name);
   }
 }
 
@@ -191,13 +200,35 @@ TEST(ModelDetailsKeys, SigningKeyWithoutAlgWarnsOnceAndTheRestReads) {
   EXPECT_EQ(records[0].message, "invalid alg value for json key: signingKey");
 }
 
-TEST(ModelDetailsKeys, HtmlForm) {
-  const Json stored = parse(R"({"htmlForm":{"htmlMethod":"post","htmlID":5,"extra":1}})");
-  const auto form = HtmlForm::from_json(*tev_json::get_member(stored, "htmlForm"));
-  EXPECT_EQ(form.to_json().dump(), R"({"htmlMethod":"post"})");
-  Json copy = stored;
-  save_html_form(copy, form, KeepUnread::on());
-  EXPECT_EQ(dump(copy), R"({"htmlForm":{"htmlMethod":"post"}})");
+TEST(ModelDetailsKeys, HtmlFormIsEditedInPlace) {
+  struct Case {
+    const char* name;
+    std::string stored;
+    std::optional<HtmlForm> form;  // none: as loaded
+    std::string saved;
+    std::string fresh;  // written into {}
+  };
+  const Case cases[] = {
+      {"unread members stay beside the read one", R"({"htmlForm":{"htmlMethod":"post","htmlID":5,"extra":1}})",
+       std::nullopt, R"({"htmlForm":{"htmlMethod":"post","htmlID":5,"extra":1}})",
+       R"({"htmlForm":{"htmlMethod":"post"}})"},
+      {"a member no reader knows stays", R"({"htmlForm":{"hfNew":1}})", std::nullopt, R"({"htmlForm":{"hfNew":1}})",
+       R"({"htmlForm":{}})"},
+      {"an edited member is set in place, a cleared one removed",
+       R"({"htmlForm":{"htmlName":"n","htmlMethod":"get","x":[1]}})", HtmlForm{std::nullopt, "post", "i", std::nullopt},
+       R"({"htmlForm":{"x":[1],"htmlMethod":"post","htmlID":"i"}})", R"({"htmlForm":{"htmlMethod":"post","htmlID":"i"}})"},
+      {"a new form in the order of its members", "{}", HtmlForm{"n", "m", "i", "a"},
+       R"({"htmlForm":{"htmlName":"n","htmlMethod":"m","htmlID":"i","htmlAction":"a"}})",
+       R"({"htmlForm":{"htmlName":"n","htmlMethod":"m","htmlID":"i","htmlAction":"a"}})"},
+  };
+  for (const Case& c : cases) {
+    const Json details = parse(c.stored);
+    const Json* member = tev_json::get_member(details, "htmlForm");
+    const HtmlForm form = c.form.has_value() ? *c.form : HtmlForm::from_json(*member);
+    expect_saves(details, std::optional<HtmlForm>(form), save_html_form, c.saved, c.fresh, c.name);
+  }
+
+  Json copy = parse(R"({"htmlForm":{"htmlMethod":"post"}})");
   save_html_form(copy, std::nullopt, KeepUnread::on());
   EXPECT_EQ(dump(copy), "{}");
   Json odd = parse(R"({"htmlForm":"x"})");
@@ -205,8 +236,6 @@ TEST(ModelDetailsKeys, HtmlForm) {
   EXPECT_EQ(dump(odd), R"({"htmlForm":"x"})");
   save_html_form(odd, std::nullopt);
   EXPECT_EQ(dump(odd), "{}");
-  const HtmlForm full{"n", "m", "i", "a"};
-  EXPECT_EQ(full.to_json().dump(), R"({"htmlName":"n","htmlMethod":"m","htmlID":"i","htmlAction":"a"})");
 }
 
 }  // namespace

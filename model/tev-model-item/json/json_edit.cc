@@ -17,6 +17,11 @@ void save_string(Json& object, std::string_view key, const std::optional<std::st
   else remove_key(object, key);
 }
 
+void save_string(Json& object, std::string_view key, const std::optional<std::string>& value, KeepUnread keep) {
+  if (!value.has_value() && keep.keeps(object, key, true, not_a_string)) return;
+  save_string(object, key, value);
+}
+
 void save_non_empty_str(Json& object, std::string_view key, std::string_view value) {
   if (value.empty()) remove_key(object, key);
   else tev_json::set_member(object, key, Json(std::string(value)));

@@ -67,6 +67,9 @@ void log_warn_message(std::string_view message);
 // Present: the text as a string; absent: the key is removed.
 void save_string(Json& object, std::string_view key, std::optional<std::string_view> value);
 void save_string(Json& object, std::string_view key, const std::optional<std::string>& value);
+// As save_string, but an absent text leaves a stored member that is not a
+// string where the rule of `keep` holds.
+void save_string(Json& object, std::string_view key, const std::optional<std::string>& value, KeepUnread keep);
 // A non-empty text as a string; the empty text removes the key.
 void save_non_empty_str(Json& object, std::string_view key, std::string_view value);
 // Always a string, also when empty.

@@ -58,11 +58,6 @@ void save_flag(Json& a, std::string_view key, bool on, std::string_view on_text,
   }
 }
 
-void save_optional_string(Json& a, std::string_view key, const std::optional<std::string>& value, KeepUnread keep) {
-  if (value.has_value()) update_json_str(a, key, *value);
-  else if (!keep.keeps(a, key, true, not_a_string)) remove_key(a, key);
-}
-
 // The child object under `key` for `write`, removed when left empty. With
 // the rule of `keep`, a stored value that is not an object stays when
 // nothing would be written into it.
@@ -111,12 +106,6 @@ void save_section(Json& object, const Section& section, KeepUnread keep) {
   }
 }
 
-void save_optional_text_member(Json& details, std::string_view key, const std::optional<std::string>& value,
-                               KeepUnread keep) {
-  if (!value.has_value() && keep.keeps(details, key, true, not_a_string)) return;
-  save_string(details, key, value);
-}
-
 }  // namespace
 
 std::optional<SectionField> load_section_field(const Json& entry) {
@@ -156,10 +145,10 @@ void save_section_field(Json& target, const SectionField& field, KeepUnread keep
   const Json* stored = field.source.get();
   save_child(target, "a", keep, [&](Json& a) {
     save_flag(a, "guarded", field.guarded, "yes", keep);
-    save_optional_string(a, "clipboardFilter", field.clipboard_filter, keep);
+    save_string(a, "clipboardFilter", field.clipboard_filter, keep);
     save_flag(a, "multiline", field.multiline, "yes", keep);
     save_flag(a, "generate", field.generate_off, "off", keep);
-    save_optional_string(a, "placeholder", field.placeholder, keep);
+    save_string(a, "placeholder", field.placeholder, keep);
     save_section_field_value_attribute(a, field.value, stored, keep);
   });
   save_child(target, "inputTraits", keep, [&](Json& traits) {
@@ -185,8 +174,8 @@ void save_sections(Json& details, const std::vector<Section>& sections, const Un
 }
 
 void save_details(Json& details, const ItemDetails& d, KeepUnread keep) {
-  save_optional_text_member(details, "notesPlain", d.notes, keep);
-  save_optional_text_member(details, "password", d.password, keep);
+  save_string(details, "notesPlain", d.notes, keep);
+  save_string(details, "password", d.password, keep);
   save_password_history(details, d.password_history, keep);
   save_passkey(details, d.passkey, keep);
   save_login_fields(details, d.login_fields, keep);
