@@ -1,7 +1,9 @@
 // Small GETs against the loopback test server: sequential, and 1, 16 or 32
 // at a time. Reports requests per second and the connections opened. The
 // reference in the same run: raw libcurl on one reused easy handle, with the
-// same TLS settings, against the same server.
+// same TLS settings, against the same server. The cost of a write: each one
+// goes out on a new connection (a full TLS handshake), against a read on a
+// kept connection and a raw libcurl write on a reused one.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -28,6 +30,7 @@ struct Fixture {
   std::shared_ptr<NativeHttpFetcher> fetcher;
   Fixture() {
     server.set_reply("GET", "/small", tev_test_server::Reply{200, "{\"ok\":true}"});
+    server.set_reply("PATCH", "/small", tev_test_server::Reply{200, "{\"ok\":true}"});
     tev_tls::TrustOptions trust;
     trust.system_store = false;
     trust.builtin_roots = false;
@@ -37,6 +40,11 @@ struct Fixture {
     fetcher = NativeHttpFetcher::create(options).value();
   }
   HttpRequest request() const { return HttpRequest{Method::Get, server.origin() + "/small", {}, {}}; }
+  bool sent(HttpRequest r) const { return tev_async::block_on(fetcher->request(std::move(r))).has_value(); }
+  HttpRequest write() const {
+    const std::string body = "{\"change\":1}";
+    return HttpRequest{Method::Patch, server.origin() + "/small", {}, Bytes(body.begin(), body.end())};
+  }
 };
 
 void BM_SequentialGets(benchmark::State& state) {
@@ -84,6 +92,21 @@ void BM_ConcurrentGets(benchmark::State& state) {
   state.counters["connections"] = static_cast<double>(fx.fetcher->connections_opened());
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Runs `one` n times (a false result fails the benchmark); the mean time of
+// one call in microseconds.
+template <class F>
+double us_per_call(int n, benchmark::State& state, F one) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i)
+    if (!one()) state.SkipWithError("request failed");
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / n;
+}
+
 std::size_t discard_body(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
 CURLcode raw_configure_tls(CURL*, void* ssl_ctx, void* trust) {
@@ -118,6 +141,11 @@ class RawCurl {
   ~RawCurl() {
     curl_easy_cleanup(easy_);
     curl_slist_free_all(headers_);
+  }
+  // Every later transfer of this handle is a PATCH with a small body.
+  void make_writes() {
+    curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, "PATCH");
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, "{\"change\":1}");
   }
   bool get() {
     if (curl_easy_perform(easy_) != CURLE_OK) return false;
@@ -154,25 +182,13 @@ void BM_SequentialGets_InterleavedWithRawCurl(benchmark::State& state) {
   Fixture fx;
   RawCurl raw(fx);
   std::vector<double> ours, theirs, ratios;
-  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     for (int batch = 0; batch < 20; ++batch) {
-      const auto a = Clock::now();
-      for (int i = 0; i < 50; ++i)
-        if (!tev_async::block_on(fx.fetcher->request(fx.request())).has_value()) state.SkipWithError("request failed");
-      const auto b = Clock::now();
-      for (int i = 0; i < 50; ++i)
-        if (!raw.get()) state.SkipWithError("request failed");
-      const auto c = Clock::now();
-      ours.push_back(std::chrono::duration<double, std::micro>(b - a).count() / 50);
-      theirs.push_back(std::chrono::duration<double, std::micro>(c - b).count() / 50);
+      ours.push_back(us_per_call(50, state, [&] { return fx.sent(fx.request()); }));
+      theirs.push_back(us_per_call(50, state, [&] { return raw.get(); }));
       ratios.push_back(ours.back() / theirs.back());
     }
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
   auto [rmin, rmax] = std::minmax_element(ratios.begin(), ratios.end());
   state.counters["ours_us"] = median(ours);
   state.counters["raw_us"] = median(theirs);
@@ -181,9 +197,35 @@ void BM_SequentialGets_InterleavedWithRawCurl(benchmark::State& state) {
   state.counters["ratio_max"] = *rmax;
 }
 
+// Writes through the fetcher (each on a new connection), reads through it (on
+// a kept one) and raw libcurl writes on one reused connection, in alternating
+// batches of 20; the counters give each one's median time per request.
+void BM_WriteCost_FreshConnectionVsReused(benchmark::State& state) {
+  Fixture fx;
+  RawCurl raw(fx);
+  raw.make_writes();
+  std::vector<double> writes, reads, reused_writes;
+  const std::uint64_t opened_before = fx.fetcher->connections_opened();
+  int fetcher_writes = 0;
+  for (auto _ : state) {
+    for (int batch = 0; batch < 10; ++batch) {
+      writes.push_back(us_per_call(20, state, [&] { return fx.sent(fx.write()); }));
+      fetcher_writes += 20;
+      reads.push_back(us_per_call(20, state, [&] { return fx.sent(fx.request()); }));
+      reused_writes.push_back(us_per_call(20, state, [&] { return raw.get(); }));
+    }
+  }
+  state.counters["write_fresh_us"] = median(writes);
+  state.counters["read_kept_us"] = median(reads);
+  state.counters["raw_write_reused_us"] = median(reused_writes);
+  state.counters["connections_per_write"] =
+      static_cast<double>(fx.fetcher->connections_opened() - opened_before) / fetcher_writes;
+}
+
 BENCHMARK(BM_SequentialGets)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SequentialGets_RawCurlReference)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SequentialGets_InterleavedWithRawCurl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_WriteCost_FreshConnectionVsReused)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ConcurrentGets)->Arg(1)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

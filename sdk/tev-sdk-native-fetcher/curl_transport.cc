@@ -81,6 +81,11 @@ std::shared_ptr<const tev_tls::TrustStore> build_trust_guarded(
   return store;
 }
 
+// Every method but GET, HEAD and OPTIONS may change data on the server.
+bool changes_data(Method method) {
+  return method != Method::Get && method != Method::Head && method != Method::Options;
+}
+
 bool has_header(const tev_sdk_http_fetcher::Headers& headers, const char* name) {
   for (const auto& [k, v] : headers)
     if (strcasecmp(k.c_str(), name) == 0) return true;
@@ -112,6 +117,9 @@ struct CurlTransport::Exchange {
   long status = 0;
   bool headers_done = false;
   bool error_status = false;
+  // Times the request was about to go out on a connection; libcurl sends it
+  // again on its own when a reused connection dies before any reply byte.
+  int sends = 0;
   char error_buffer[CURL_ERROR_SIZE] = {0};
 
   ~Exchange() {
@@ -133,6 +141,15 @@ struct CurlTransport::Exchange {
       }
     }
     return size * count;
+  }
+
+  // Called each time libcurl is about to send the request on a connection.
+  // Only the first send goes out: a second one would repeat a request the
+  // server may already have acted on, under the same request id and MAC.
+  static int on_prereq(void* self, char*, char*, int, int) {
+    auto* ex = static_cast<Exchange*>(self);
+    if (ex == nullptr || ++ex->sends > 1) return CURL_PREREQFUNC_ABORT;
+    return CURL_PREREQFUNC_OK;
   }
 
   static size_t on_body(char* data, size_t size, size_t count, void* self) {
@@ -280,6 +297,7 @@ void* CurlTransport::take_easy() {
   curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::on_header);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::on_body);
+  curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Exchange::on_prereq);
   return easy;
 }
 
@@ -291,6 +309,7 @@ void CurlTransport::keep_easy(void* handle) {
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, nullptr);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(easy, CURLOPT_PREREQDATA, nullptr);
   curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
   if (idle_easy_.size() < kKeptTransfers) {
     idle_easy_.push_back(easy);
@@ -312,6 +331,7 @@ void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
   ex->body.clear();
   ex->status = 0;
   ex->headers_done = ex->error_status = false;
+  ex->sends = 0;
   const HttpRequest& req = ex->request;
   const Bytes& body = ex->shared_body ? *ex->shared_body : req.body;
 
@@ -321,6 +341,12 @@ void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, ex->error_buffer);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, ex.get());
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, ex.get());
+  curl_easy_setopt(easy, CURLOPT_PREREQDATA, ex.get());
+  // A request that may change data goes out on a new connection: a kept one
+  // may have been closed by the server meanwhile, and such a request is never
+  // sent twice (on_prereq). Reads keep reusing connections; one whose
+  // connection dies before the reply fails the same way.
+  curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, changes_data(req.method) ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
   curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
   curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
@@ -415,26 +441,28 @@ void CurlTransport::finish_exchange(Exchange* raw, int code) {
   } else {
     o.error_text = ex->error_buffer[0] ? ex->error_buffer : curl_easy_strerror(result);
     o.timed_out = result == CURLE_OPERATION_TIMEDOUT;
-    switch (result) {
-      case CURLE_UNSUPPORTED_PROTOCOL:
-      case CURLE_URL_MALFORMAT:
-        o.kind = Outcome::Kind::BuildFailed;
-        break;
-      default:
-        if (ex->headers_done) {
-          o.kind = Outcome::Kind::BodyFailed;
-        } else {
-          o.kind = Outcome::Kind::SendFailed;
-          o.connect_failure = result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST ||
-                              result == CURLE_COULDNT_RESOLVE_PROXY || result == CURLE_SSL_CONNECT_ERROR ||
-                              result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE ||
-                              result == CURLE_PROXY;
-          if (result == CURLE_OPERATION_TIMEDOUT) {
-            curl_off_t connected_after = 0;  // 0: the connection was never made
-            curl_easy_getinfo(ex->easy, CURLINFO_APPCONNECT_TIME_T, &connected_after);
-            o.connect_failure = connected_after == 0;
-          }
-        }
+    if (ex->sends > 1) {
+      // libcurl wanted to send the request again; on_prereq refused.
+      o.kind = Outcome::Kind::SendFailed;
+      o.error_text = kResendRefused;
+    } else if ((result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_URL_MALFORMAT) && ex->sends == 0) {
+      // Only before anything went out is it the URL or scheme that was
+      // refused: the same codes after a send (a reply that is not HTTP) are
+      // transfer failures.
+      o.kind = Outcome::Kind::BuildFailed;
+    } else if (ex->headers_done) {
+      o.kind = Outcome::Kind::BodyFailed;
+    } else {
+      o.kind = Outcome::Kind::SendFailed;
+      o.connect_failure = result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST ||
+                          result == CURLE_COULDNT_RESOLVE_PROXY || result == CURLE_SSL_CONNECT_ERROR ||
+                          result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE ||
+                          result == CURLE_PROXY;
+      if (result == CURLE_OPERATION_TIMEDOUT) {
+        curl_off_t connected_after = 0;  // 0: the connection was never made
+        curl_easy_getinfo(ex->easy, CURLINFO_APPCONNECT_TIME_T, &connected_after);
+        o.connect_failure = connected_after == 0;
+      }
     }
   }
   keep_easy(std::exchange(ex->easy, nullptr));  // the outcome has been read from it

@@ -58,6 +58,11 @@ class CurlTransport {
   static constexpr const char* kTrustFailure =
       "Unexpected failure when building a new HTTP client: the certificate store could not be built";
 
+  // The failure of an exchange whose connection died before any reply byte
+  // came, when libcurl would have sent the request a second time on its own.
+  static constexpr const char* kResendRefused =
+      "the connection closed before a reply; the request is not sent again";
+
   // False when the thread could not be started (then `startup_error` says why).
   bool started() const { return started_; }
   const std::string& startup_error() const { return startup_error_; }

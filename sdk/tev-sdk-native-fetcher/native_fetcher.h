@@ -2,8 +2,12 @@
 // transport thread. HTTPS only, HTTP/1.1 only (ALPN "http/1.1"), TLS 1.2 or
 // later with verification always on, a total timeout per request (30 s),
 // connection reuse, proxies from the environment, redirects followed only
-// within the same origin. The trust anchors are made on the transport thread,
-// so creating the fetcher never waits for them (see curl_transport.h).
+// within the same origin. A request goes out once: a kept connection that
+// dies before the reply is a transfer failure (libcurl's own resend is
+// refused), and requests that may change data take a new connection, so that
+// such a one is never a reason to fail them; reads reuse kept connections.
+// The trust anchors are made on the transport thread, so creating the fetcher
+// never waits for them (see curl_transport.h).
 #ifndef TEV_SDK_TEV_SDK_NATIVE_FETCHER_NATIVE_FETCHER_H_
 #define TEV_SDK_TEV_SDK_NATIVE_FETCHER_NATIVE_FETCHER_H_
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "sdk/tev-sdk-api-url-formatting/format_url.h"
+#include "crypto/tev-crypto-jweb/jweb.h"
 #include "sdk/tev-sdk-vq-client/success_response.h"
 
 namespace tev_sdk_vq_client {
@@ -21,6 +22,10 @@ tev::Result<RequestBody, Error> body_to_send(const RequestBuilder& builder, cons
   return RequestBody(std::move(sealed).value());
 }
 
+std::string_view reply_text(const Bytes& reply) {
+  return std::string_view(reinterpret_cast<const char*>(reply.data()), reply.size());
+}
+
 }  // namespace
 
 AuthenticatedVqClient::AuthenticatedVqClient(std::string base_url, std::shared_ptr<SessionRefresher> session_refresher,
@@ -31,7 +36,7 @@ AuthenticatedVqClient::AuthenticatedVqClient(std::string base_url, std::shared_p
       default_headers_(std::move(default_headers)),
       throttle_token_source_(std::move(throttle_token_source)) {}
 
-tev_async::Task<tev::Result<tev::SecretBytes, Error>> AuthenticatedVqClient::request_raw_bytes(
+tev_async::Task<tev::Result<AuthenticatedVqClient::Sent, Error>> AuthenticatedVqClient::send(
     RequestBuilder builder) const {
   if (auto valid = validate(builder.method, builder.body); !valid.has_value())
     co_return tev::Err(std::move(valid).error());
@@ -70,17 +75,33 @@ tev_async::Task<tev::Result<tev::SecretBytes, Error>> AuthenticatedVqClient::req
     reply = co_await current->request(builder.method, url, std::move(builder.headers), std::move(resend_body).value());
   }
   if (!reply.has_value()) co_return tev::Err(std::move(reply).error());
+  co_return Sent{std::move(reply).value(), std::move(current)};
+}
 
-  if (!builder.decrypt_response) co_return tev::SecretBytes(std::span<const std::uint8_t>(reply.value()));
-  co_return current->decrypt_response(reply.value());
+tev_async::Task<tev::Result<tev::SecretBytes, Error>> AuthenticatedVqClient::request_raw_bytes(
+    RequestBuilder builder) const {
+  const bool decrypt = builder.decrypt_response;
+  tev::Result<Sent, Error> sent = co_await send(std::move(builder));
+  if (!sent.has_value()) co_return tev::Err(std::move(sent).error());
+  if (!decrypt) co_return tev::SecretBytes(std::span<const std::uint8_t>(sent.value().reply));
+  co_return sent.value().session->decrypt_response(sent.value().reply);
 }
 
 tev_async::Task<tev::Result<void, Error>> AuthenticatedVqClient::request_without_response(
     RequestBuilder builder) const {
-  builder.decrypt_response = false;
-  tev::Result<SuccessResponse, Error> reply = co_await request<SuccessResponse>(std::move(builder));
-  if (!reply.has_value()) co_return tev::Err(std::move(reply).error());
-  if (reply.value().success != 1)
+  tev::Result<Sent, Error> sent = co_await send(std::move(builder));
+  if (!sent.has_value()) co_return tev::Err(std::move(sent).error());
+  const Bytes& reply = sent.value().reply;
+  tev::Result<SuccessResponse, Error> success = read_reply<SuccessResponse>(reply, kAuthenticatedReadingContext);
+  // Not the plain form: an envelope is opened with the session that carried
+  // the request and read again; anything else keeps the reading error.
+  if (!success.has_value() && tev_json::from_text<tev_crypto_jweb::JweB>(reply_text(reply)).has_value()) {
+    tev::Result<tev::SecretBytes, Error> opened = sent.value().session->decrypt_response(reply);
+    if (!opened.has_value()) co_return tev::Err(std::move(opened).error());
+    success = read_reply<SuccessResponse>(opened.value().span(), kAuthenticatedReadingContext);
+  }
+  if (!success.has_value()) co_return tev::Err(std::move(success).error());
+  if (success.value().success != 1)
     co_return tev::Err(Error::new_internal_error("unexpected success response from server"));
   co_return tev::Result<void, Error>();
 }

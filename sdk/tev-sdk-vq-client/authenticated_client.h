@@ -60,8 +60,11 @@ class AuthenticatedVqClient {
     co_return read_reply<T>(raw.value().span(), kAuthenticatedReadingContext);
   }
 
-  // With reply decryption off (the server answers these in plain JSON): the
-  // reply must be {"success": 1} ("unexpected success response from server").
+  // The reply must be {"success": 1} ("unexpected success response from
+  // server"), in plain JSON or sealed under the session that carried the
+  // request; a sealed reply that does not open fails as any reply does
+  // ("when decrypting request body: ..."). The decrypt_response switch is not
+  // looked at.
   tev_async::Task<tev::Result<void, Error>> request_without_response(RequestBuilder builder) const;
 
   const std::string& base_url() const { return base_url_; }
@@ -70,6 +73,14 @@ class AuthenticatedVqClient {
   const std::shared_ptr<ThrottleTokenSource>& throttle_token_source() const { return throttle_token_source_; }
 
  private:
+  // The reply as received, with the session whose send it answers.
+  struct Sent {
+    Bytes reply;
+    std::shared_ptr<const AuthenticatedSession> session;
+  };
+  // Everything of request_raw_bytes but opening the reply.
+  tev_async::Task<tev::Result<Sent, Error>> send(RequestBuilder builder) const;
+
   std::string base_url_;
   std::shared_ptr<SessionRefresher> session_refresher_;
   HeaderMap default_headers_;

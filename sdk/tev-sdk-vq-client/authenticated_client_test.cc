@@ -320,29 +320,54 @@ TEST_F(AuthenticatedClientTest, TypedRequestReadsTheOpenedReply) {
   EXPECT_EQ(bad.error().text(), std::string(kAuthenticatedReadingContext) + ": <redacted json data error>");
 }
 
-TEST_F(AuthenticatedClientTest, RequestWithoutResponseReadsPlainJson) {
+TEST_F(AuthenticatedClientTest, RequestWithoutResponseReadsPlainOrSealedSuccess) {
   struct Case {
     std::function<Reply()> reply;
-    std::string result;
+    std::string result;  // the whole text, or its start when it ends in ": "
   };
   const std::string reading = std::string(kAuthenticatedReadingContext) + ": ";
+  // One character of the envelope's "data" changed: still an envelope, no longer authentic.
+  Bytes tampered = sealed(*old_session, R"({"success":1})");
+  const std::size_t data = text(tampered).find(R"("data":")") + 10;
+  tampered[data] = tampered[data] == 'A' ? 'B' : 'A';
   const std::vector<Case> cases = {
       {plain(R"({"success":1})"), "ok"},
       {plain(R"({"success":1,"more":[1]})"), "ok"},
       {plain(R"({"success":0})"), "unexpected success response from server"},
       {plain(R"({"success":2})"), "unexpected success response from server"},
       {plain("{}"), reading + "<redacted json data error>"},
-      {sealed_by(old_session, R"({"success":1})"), reading + "<redacted json data error>"},
       {plain(""), reading + "Error(\"EOF while parsing a value\", line: 1, column: 0)"},
+      // Sealed under the session that carried the request: opened, then read.
+      {sealed_by(old_session, R"({"success":1})"), "ok"},
+      {sealed_by(old_session, R"({"success":0})"), "unexpected success response from server"},
+      {sealed_by(old_session, R"({"other":1})"), reading + "<redacted json data error>"},
+      // An envelope that does not open under that session fails as a sealed reply does.
+      {sealed_by(new_session, R"({"success":1})"), "when decrypting request body: "},
+      {[tampered] { return Reply(tampered); }, "when decrypting request body: "},
   };
   for (const Case& c : cases) {
     replies({c.reply});
     // The caller leaves decrypt_response on; the body of a POST is still encrypted.
     auto r = tev_async::block_on(
         client().request_without_response(RequestBuilder(StandardMethod::Post, {"api"}).with_body(bytes("{}"))));
-    EXPECT_EQ(r.has_value() ? "ok" : r.error().display(), c.result);
+    const std::string got = r.has_value() ? "ok" : r.error().display();
+    if (c.result.ends_with(": ")) {
+      EXPECT_EQ(got.rfind(c.result, 0), 0u) << got;
+      EXPECT_GT(got.size(), c.result.size()) << got;
+    } else {
+      EXPECT_EQ(got, c.result);
+    }
     EXPECT_EQ(opened(*old_session, fetcher->requests().back().body), "{}");
   }
+}
+
+// After a 401 and a refresh the sealed reply is opened with the new session.
+TEST_F(AuthenticatedClientTest, SealedSuccessAfterRefreshOpensWithTheNewSession) {
+  replies({failing(401), sealed_by(new_session, R"({"success":1})")});
+  auto r = tev_async::block_on(client().request_without_response(RequestBuilder(StandardMethod::Delete, {"api"})));
+  ASSERT_TRUE(r.has_value()) << r.error().display();
+  EXPECT_EQ(refresher->refreshes(), 1);
+  EXPECT_EQ(fetcher->requests().size(), 2u);
 }
 
 TEST_F(AuthenticatedClientTest, RefusedBeforeAnythingIsTouched) {

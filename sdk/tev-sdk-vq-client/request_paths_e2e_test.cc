@@ -206,9 +206,17 @@ TEST_F(RequestPathsE2eTest, RequestWithoutResponseTexts) {
   server.set_success_route("DELETE", "/api/v1/ok", 1);
   server.set_success_route("DELETE", "/api/v1/zero", 0);
   server.set_signed_reply("DELETE", "/api/v1/sealed", R"({"success":1})");
+  server.set_signed_reply("DELETE", "/api/v1/sealed-zero", R"({"success":0})");
+  server.set_signed_reply("DELETE", "/api/v1/sealed-other", R"({"other":1})");
   server.set_signed_handler("DELETE", "/api/v1/empty", [](const SignedRequest&) { return SignedReply{200, "{}", false}; });
+  // The success reply reads plain or sealed under the session.
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"ok", "ok"}, {"zero", "unexpected success response from server"}, {"sealed", reading}, {"empty", reading}};
+      {"ok", "ok"},
+      {"zero", "unexpected success response from server"},
+      {"sealed", "ok"},
+      {"sealed-zero", "unexpected success response from server"},
+      {"sealed-other", reading},
+      {"empty", reading}};
   const AuthenticatedVqClient c = client();
   for (const auto& [route, result] : cases) {
     auto r = tev_async::block_on(c.request_without_response(RequestBuilder(StandardMethod::Delete, {"api", "v1", route})));

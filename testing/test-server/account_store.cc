@@ -64,6 +64,16 @@ bool answers_success(StoreRoute route) {
   return row >= static_cast<int>(StoreRoute::CreateVault) && row <= static_cast<int>(StoreRoute::RevokeGroupAccess);
 }
 
+// The envelope with one character in the middle of its "data" changed.
+std::string with_data_changed(const std::string& envelope) {
+  Json sealed = Json::parse(envelope);
+  std::string data = sealed["data"].get<std::string>();
+  char& c = data[data.size() / 2];
+  c = c == 'A' ? 'B' : 'A';
+  sealed["data"] = data;
+  return sealed.dump();
+}
+
 SignedReply json_ok(const Json& body) { return SignedReply{200, body.dump()}; }
 SignedReply success() { return SignedReply{200, R"({"success":1})", /*seal=*/false}; }
 SignedReply not_found() { return SignedReply{404, R"({"reason":"not found"})", /*seal=*/false}; }
@@ -246,6 +256,26 @@ struct AccountStore::Impl {
       case StoreFault::Kind::Delayed:
         std::this_thread::sleep_for(fault.delay);
         return run();
+      case StoreFault::Kind::ResetAfter: {
+        SignedReply reply = run();
+        reply.reset_connection = true;
+        return reply;
+      }
+      case StoreFault::Kind::ResetBefore: {
+        SignedReply reply;
+        reply.reset_connection = true;
+        return reply;
+      }
+      case StoreFault::Kind::Sealed:
+      case StoreFault::Kind::Tampered: {
+        SignedReply reply = run();
+        const auto session = server.session(r.session_id);
+        if (!session) return reply;
+        reply.body = seal_envelope(session->key, session->id, reply.body);
+        reply.seal = false;  // sealed here
+        if (fault.kind == StoreFault::Kind::Tampered) reply.body = with_data_changed(reply.body);
+        return reply;
+      }
       case StoreFault::Kind::Latched: {
         std::unique_lock lock(mu);
         ++held[route];

@@ -73,7 +73,10 @@ enum class StoreRoute {
 inline constexpr int kStoreRouteCount = 23;
 
 struct StoreFault {
-  enum class Kind { Status, Malformed, Truncated, Unauthorized, Delayed, Latched };
+  enum class Kind {
+    Status, Malformed, Truncated, Unauthorized, Delayed, Latched,
+    ResetAfter, ResetBefore, Sealed, Tampered,
+  };
   Kind kind = Kind::Status;
   int status = 0;
   std::chrono::milliseconds delay{0};  // Delayed only
@@ -91,6 +94,17 @@ struct StoreFault {
   // The route's own reply, held in the server until release_latched (or the
   // store's end).
   static StoreFault latched() { return {Kind::Latched, 200}; }
+  // The route acts (stores what it was sent), then the connection ends with
+  // a TCP reset before any reply byte: the change is made, the reply lost.
+  static StoreFault reset_after() { return {Kind::ResetAfter, 0}; }
+  // The connection ends with a TCP reset before the route acts: nothing is stored.
+  static StoreFault reset_before() { return {Kind::ResetBefore, 0}; }
+  // The route's own reply, sealed under the session key even where it is
+  // plain ({"success":1} of the success routes).
+  static StoreFault sealed() { return {Kind::Sealed, 200}; }
+  // The route's own reply sealed under the session key, one character of its
+  // "data" changed so that it no longer opens.
+  static StoreFault tampered() { return {Kind::Tampered, 200}; }
 };
 
 struct StoredGroup {

@@ -77,6 +77,8 @@ struct SignedReply {
   HeaderList headers;
   // Announce the whole body but send only this many bytes, then close.
   std::optional<std::size_t> truncate_after;
+  // Send nothing: the connection ends with a TCP reset (Reply::reset_connection).
+  bool reset_connection = false;
 };
 
 class ProtocolServer {

@@ -122,7 +122,9 @@ void RawTlsListener::serve(int fd) {
     }
     if (request.find("\r\n\r\n") != std::string::npos) {
       static const char kReply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-      SSL_write(ssl, kReply, sizeof kReply - 1);
+      static const char kNotHttp[] = "garbage before any status line\r\n\r\n";
+      if (mode_ == Mode::NotHttp) SSL_write(ssl, kNotHttp, sizeof kNotHttp - 1);
+      else SSL_write(ssl, kReply, sizeof kReply - 1);
     }
     SSL_shutdown(ssl);
   }

@@ -1,7 +1,8 @@
 // A raw TLS listener on 127.0.0.1 for what an HTTP server library hides: the
 // client's ALPN offer, a peer that never answers, a chosen certificate.
 // In Respond mode it completes the handshake, records the ALPN protocols the
-// client offered, and answers any request with "200 ok". In Silent mode it
+// client offered, and answers any request with "200 ok"; NotHttp mode does the
+// same but answers text that is not HTTP (no status line). In Silent mode it
 // accepts connections and never reads or writes.
 #ifndef TEV_TESTING_TEST_SERVER_RAW_LISTENER_H_
 #define TEV_TESTING_TEST_SERVER_RAW_LISTENER_H_
@@ -19,8 +20,8 @@ namespace tev_test_server {
 
 class RawTlsListener {
  public:
-  enum class Mode { Respond, Silent };
-  // `identity` is used in Respond mode; it must outlive the listener.
+  enum class Mode { Respond, Silent, NotHttp };
+  // `identity` is used in Respond and NotHttp modes; it must outlive the listener.
   RawTlsListener(Mode mode, const KeyAndCert* identity);
   ~RawTlsListener();
   RawTlsListener(const RawTlsListener&) = delete;

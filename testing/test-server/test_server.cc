@@ -11,6 +11,8 @@
 #include <strings.h>
 #include <thread>
 
+#include "testing/test-server/connection_reset.h"
+
 namespace tev_test_server {
 
 std::optional<std::string> RecordedRequest::header(const std::string& name) const {
@@ -120,8 +122,14 @@ struct TestServer::Impl {
     if (observe) observe(r);
     Reply reply = handler ? handler(r) : Reply{404, "no reply scripted", {}, {}, {}, {}};
     if (reply.delay.count() > 0 && !pause(reply.delay)) return;
+    if (reply.reset_connection) {
+      reset_accepted_connection(port, req.remote_port);
+      return;
+    }
     res.status = reply.status;
     for (const auto& [k, v] : reply.headers) res.set_header(k, v);
+    // A body after these statuses would be read as the start of the next reply.
+    if (reply.status == 204 || reply.status == 304) return;
     std::string content_type = "application/octet-stream";
     for (const auto& [k, v] : reply.headers)
       if (strcasecmp(k.c_str(), "Content-Type") == 0) content_type = v;

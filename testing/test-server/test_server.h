@@ -33,6 +33,8 @@ struct Reply {
   std::chrono::milliseconds body_stall{0};
   // Announce the whole body's length but send only this many bytes, then close.
   std::optional<std::size_t> truncate_after;
+  // Send nothing: the connection ends with a TCP reset once the handler has run.
+  bool reset_connection = false;
 };
 
 struct RecordedRequest {
@@ -72,6 +74,7 @@ class TestServer {
   std::string origin() const;
 
   // Scripted answers by method and path pattern; unscripted requests get 404.
+  // A 204 or 304 reply is sent without its body (those statuses have none).
   // A pattern is a path whose segments are literal or "{name}", which matches
   // any one non-empty segment and is passed on in RecordedRequest::params. The
   // pattern with the most literal segments wins; setting a pattern again
