@@ -62,42 +62,13 @@ function(tev_component name)
   endif()
 endfunction()
 
-# The test binaries' C++ sources share one precompiled gtest and gmock (the
-# heaviest headers most test sources include), built once per build type by
-# tev_test_pch, a test binary without tests. A compiler cache would not cache
-# sources that use it, so the precompiled header is off when one is set.
-if(CMAKE_CXX_COMPILER_LAUNCHER)
-  set(TEV_TEST_PCH_DEFAULT OFF)
-else()
-  set(TEV_TEST_PCH_DEFAULT ON)
-endif()
-option(TEV_TEST_PCH "Precompile gtest and gmock for the test binaries" ${TEV_TEST_PCH_DEFAULT})
-
-function(tev_test_options name)
-  target_link_libraries(${name} PRIVATE tev_testing GTest::gmock GTest::gtest_main)
-  target_compile_options(${name} PRIVATE ${TEV_WARNING_FLAGS})
-  target_compile_definitions(${name} PRIVATE TEV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-endfunction()
-
-if(TEV_TEST_PCH)
-  add_executable(tev_test_pch ${PROJECT_SOURCE_DIR}/cmake/test_pch.cc ${PROJECT_SOURCE_DIR}/cmake/test_pch.c)
-  tev_test_options(tev_test_pch)
-  target_precompile_headers(tev_test_pch PRIVATE
-    "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
-    "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>"
-    # C sources of test binaries need a precompiled header of their own to reuse.
-    "$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
-endif()
-
 # tev_test(<binary> SOURCES ... DEPS ... LABELS ...): one gtest binary, each test its own ctest case.
 function(tev_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_DEPS})
-  tev_test_options(${name})
-  if(TEV_TEST_PCH)
-    target_precompile_headers(${name} REUSE_FROM tev_test_pch)
-  endif()
+  target_link_libraries(${name} PRIVATE ${A_DEPS} tev_testing GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE ${TEV_WARNING_FLAGS})
+  target_compile_definitions(${name} PRIVATE TEV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(name IN_LIST TEV_TSAN_TESTS)
     add_dependencies(tev_tsan_tests ${name})
     # Discovered tests take one label only (the property list is not kept
