@@ -1,11 +1,11 @@
 #include "model/tev-field-format/address_formats.h"
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "foundation/tev-base/white_space.h"
+#include "foundation/tev-log/panic.h"
 
 namespace tev_field_format::address::address_formats {
 
@@ -20,10 +20,9 @@ namespace {
 std::atomic<int> g_parse_count{0};
 
 // The stored table is part of the build: a table that does not parse, or
-// lacks "Default", is a broken build and stops the process.
+// lacks "Default", is a broken build; the call that meets it fails.
 [[noreturn]] void broken_table(std::string_view message) {
-  std::fprintf(stderr, "address-format table: %.*s\n", static_cast<int>(message.size()), message.data());
-  std::abort();
+  tev_log::forward_panic(tev_log::LoggableString("address-format table: " + std::string(message)));
 }
 
 }  // namespace
@@ -58,16 +57,23 @@ tev::Result<Table, tev_json::Error> parse_table(std::string_view text) {
 
 std::string_view table_text() { return internal::kAddressFormatsJson; }
 
+Table checked_table(std::string_view text) {
+  auto parsed = parse_table(text);
+  if (!parsed) broken_table(parsed.error().display());
+  if (!parsed.value().contains("Default")) broken_table("it has no \"Default\" entry");
+  return std::move(parsed).value();
+}
+
 int parse_count() { return g_parse_count.load(std::memory_order_acquire); }
 
 const Table& PARSED_ADDRESSED_FORMAT_DATA() {
   // A function-local static: the first caller parses, concurrent first
   // callers wait; later calls read a guard and the pointer only.
+  // A broken table panics inside the initialiser, so the static stays unset.
   static const Table* const table = [] {
-    auto parsed = parse_table(table_text());
-    if (!parsed) broken_table(parsed.error().display());
+    Table checked = checked_table(table_text());
     g_parse_count.fetch_add(1, std::memory_order_acq_rel);
-    return new Table(std::move(parsed).value());
+    return new Table(std::move(checked));
   }();
   return *table;
 }

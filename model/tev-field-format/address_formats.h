@@ -46,6 +46,10 @@ int parse_count();
 // Parses a table text; keys are views of `text`, which must outlive the result.
 tev::Result<Table, tev_json::Error> parse_table(std::string_view text);
 
+// parse_table for the stored table, which must parse and hold "Default": one
+// that does not is a broken build and panics (tev_log::Panic).
+Table checked_table(std::string_view text);
+
 }  // namespace address_formats_lookup_table
 
 }  // namespace tev_field_format::address::address_formats

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/tev-log/panic.h"
 #include "testing/tev-testing/subprocess.h"
 
 namespace tev_field_format::address::address_formats {
@@ -155,6 +156,29 @@ TEST(ModelFieldFormats, TableParserRefusesBrokenEntries) {
   EXPECT_EQ(ok.value().at("xx").format, "City");
   EXPECT_FALSE(ok.value().at("xx").state);
   EXPECT_FALSE(ok.value().at("yy").format);
+}
+
+// A stored table that does not parse, or lacks "Default", fails the call
+// through the panic path instead of ending the process.
+TEST(ModelFieldFormats, BrokenStoredTablePanics) {
+  struct Case {
+    const char* text;
+    const char* message_part;
+  };
+  const Case cases[] = {
+      {R"({"Default": {})", "EOF"},
+      {R"({"us": {"FORMAT": "City"}})", "no \"Default\" entry"},
+  };
+  for (const Case& c : cases) {
+    try {
+      table::checked_table(c.text);
+      ADD_FAILURE() << "no panic for " << c.text;
+    } catch (const tev_log::Panic& panic) {
+      EXPECT_NE(panic.message().find("address-format table: "), std::string::npos) << panic.message();
+      EXPECT_NE(panic.message().find(c.message_part), std::string::npos) << panic.message();
+    }
+  }
+  EXPECT_EQ(table::checked_table(R"({"Default": {"FORMAT": "City"}})").at("Default").format, "City");
 }
 
 TEST(ModelFieldFormats, SixteenThreadsMakingTheFirstLookupParseOnce) {

@@ -3,12 +3,32 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
-#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "foundation/tev-email-address/user_email.h"
+#include "foundation/tev-log/panic.h"
+#include "model/tev-item-share-validation/recipient_patterns_internal.h"
 
 namespace tev_item_share_validation {
+
+namespace internal {
+
+// The patterns are fixed texts; one that does not compile is a build fault,
+// and the call that meets it fails.
+const icu::RegexPattern* compile_pattern(const char16_t* pattern) {
+  UParseError parse_error;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::RegexPattern* compiled = icu::RegexPattern::compile(icu::UnicodeString(pattern), 0, parse_error, status);
+  if (U_FAILURE(status) || compiled == nullptr) {
+    delete compiled;
+    tev_log::forward_panic(tev_log::LoggableString(std::string("recipient pattern does not compile: ") +
+                                                   u_errorName(status)));
+  }
+  return compiled;
+}
+
+}  // namespace internal
 
 namespace {
 
@@ -22,24 +42,15 @@ constexpr char16_t kDomainPattern[] = uR"re((?i)^([\da-z]([\da-z-]*[\da-z])?\.)+
 // millisecond); a text that needs more is refused.
 constexpr std::int32_t kMatchTimeLimit = 50;
 
-// The patterns are fixed texts; one that does not compile is a build fault.
-const icu::RegexPattern* compile(const char16_t* pattern) {
-  UParseError parse_error;
-  UErrorCode status = U_ZERO_ERROR;
-  icu::RegexPattern* compiled = icu::RegexPattern::compile(icu::UnicodeString(pattern), 0, parse_error, status);
-  if (U_FAILURE(status) || compiled == nullptr) std::abort();
-  return compiled;
-}
-
 // Compiled on first use; function-local statics are initialised by one thread
-// while other first callers wait. Never freed: they live as long as the process.
+// while other first callers wait (a panic leaves them unset). Never freed: they live as long as the process.
 const icu::RegexPattern& email_pattern() {
-  static const icu::RegexPattern* const pattern = compile(kEmailPattern);
+  static const icu::RegexPattern* const pattern = internal::compile_pattern(kEmailPattern);
   return *pattern;
 }
 
 const icu::RegexPattern& domain_pattern() {
-  static const icu::RegexPattern* const pattern = compile(kDomainPattern);
+  static const icu::RegexPattern* const pattern = internal::compile_pattern(kDomainPattern);
   return *pattern;
 }
 

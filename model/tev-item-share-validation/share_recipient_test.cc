@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tev-log/panic.h"
 #include "model/tev-item-share-validation/recipient_patterns.h"
+#include "model/tev-item-share-validation/recipient_patterns_internal.h"
 
 namespace tev_item_share_validation {
 namespace {
@@ -119,6 +121,20 @@ TEST(ModelShareRecipients, DomainsAreCappedInLength) {
   // A long text of the pattern's worst shape is refused rather than matched.
   EXPECT_FALSE(is_valid_domain(repeat("a-", 100'000) + "!"));
   EXPECT_FALSE(to_item_share_recipient(repeat("a-", 50'000), std::vector{D}).has_value());
+}
+
+// A pattern that does not compile fails the call through the panic path
+// instead of ending the process.
+TEST(ModelShareRecipients, PatternThatDoesNotCompilePanics) {
+  try {
+    delete internal::compile_pattern(u"([a-z]");
+    ADD_FAILURE() << "no panic";
+  } catch (const tev_log::Panic& panic) {
+    EXPECT_EQ(panic.message(), "recipient pattern does not compile: U_REGEX_MISMATCHED_PAREN");
+  }
+  const icu::RegexPattern* compiled = internal::compile_pattern(u"[a-z]+");
+  ASSERT_NE(compiled, nullptr);
+  delete compiled;
 }
 
 TEST(ModelShareRecipients, ErrorLogsItsName) {
