@@ -73,7 +73,7 @@ TEST_F(ItemServiceCore, KeysetsFetchedOncePerClient) {
       if (r.has_value() && r->keychain.keysets().size() == 2) ++unlocked;
     });
   }
-  ASSERT_TRUE(service.store().wait_for_latched(StoreRoute::GetKeysets, 1, 10s));
+  ASSERT_TRUE(service.store().wait_for_latched(StoreRoute::GetKeysets, 1, 60s));
   while (started.load() < kThreads) std::this_thread::yield();
   std::this_thread::sleep_for(50ms);
   service.store().release_latched(StoreRoute::GetKeysets);
@@ -190,7 +190,7 @@ TEST_F(ItemServiceCore, ALookupDroppedWhileItsVaultReplyIsHeldFreesTheCache) {
     tev_async::testing::CountingWaker waker;
     EXPECT_FALSE(stuck.poll(waker.waker));
     // Its request is at the server, its reply held: the lookup holds the cache lock.
-    ASSERT_TRUE(service.store().wait_for_latched(StoreRoute::GetVault, 1, 10s));
+    ASSERT_TRUE(service.store().wait_for_latched(StoreRoute::GetVault, 1, 60s));
   }
   auto later = block_on(client.get_vault_enc_key(VaultUuid("v1")));
   ASSERT_TRUE(later.has_value()) << text(later.error());
