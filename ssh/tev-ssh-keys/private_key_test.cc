@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "crypto/tev-crypto-ec/ed25519_pkcs8.h"
 #include "crypto/tev-primitives/der.h"
@@ -35,6 +36,26 @@ Bytes ed25519_public_from_line(const std::string& line) {
   auto blob = tev_encoding::from_base64(line.substr(line.find(' ') + 1));
   EXPECT_TRUE(blob.has_value());
   return Bytes(blob->end() - 32, blob->end());
+}
+
+// A wrong passphrase is refused with Decrypting. Under a CBC cipher the padding
+// check is what shows it, and a random key passes that check about once in 256
+// tries; the contents then fail to read with another error. So those forms try
+// several passphrases: every one must fail, all but a rare one with Decrypting.
+// OpenSSH documents check their check-ints, whose chance to agree is 2^-32.
+void expect_wrong_passphrases_refused(std::string_view pem) {
+  if (pem.find("OPENSSH PRIVATE KEY") != std::string_view::npos) {
+    EXPECT_EQ(read(pem, "wrong passphrase").error(), Error::decrypting());
+    return;
+  }
+  constexpr int kTries = 16;
+  int decrypting = 0;
+  for (int i = 0; i < kTries; ++i) {
+    auto key = read(pem, "wrong passphrase " + std::to_string(i));
+    ASSERT_FALSE(key.has_value()) << "passphrase " << i;
+    if (key.error() == Error::decrypting()) ++decrypting;
+  }
+  EXPECT_GE(decrypting, kTries - 2);
 }
 
 class EveryFormTest : public testing::TestWithParam<std::string> {};
@@ -75,7 +96,7 @@ TEST_P(EveryFormTest, AllFormsGiveTheSameDocument) {
     if (form.passphrase) {
       EXPECT_EQ(read(form.pem).error(), Error::decrypting());
       EXPECT_EQ(read(form.pem, "").error(), Error::decrypting());  // empty is none
-      EXPECT_EQ(read(form.pem, "wrong passphrase").error(), Error::decrypting());
+      expect_wrong_passphrases_refused(form.pem);
     }
   }
 }
