@@ -3,6 +3,7 @@ account (TEV_TEST_SERVER), each through invoke_sync and through the polled
 invoke, with the server's request log for what was sent."""
 
 import asyncio
+import datetime
 import json
 import os
 import ssl
@@ -215,7 +216,14 @@ class VaultsAgainstTheTestServer(unittest.TestCase):
         overview = self.ok("VaultsGetOverview", {"vault_id": self.vaults["Team"]})
         self.assertEqual((overview["title"], overview["activeItemCount"]), ("Team", 0))
         listed = next(v for v in self.ok("VaultsList", {}) if v["id"] == self.vaults["Team"])
-        self.assertEqual(overview, listed)
+        # The demo account's vault times follow the clock, so the two reads may fall a second apart.
+        times = ("createdAt", "updatedAt")
+        self.assertEqual({k: v for k, v in overview.items() if k not in times},
+                         {k: v for k, v in listed.items() if k not in times})
+        for key in times:
+            apart = (datetime.datetime.fromisoformat(listed[key].replace("Z", "+00:00"))
+                     - datetime.datetime.fromisoformat(overview[key].replace("Z", "+00:00")))
+            self.assertTrue(datetime.timedelta(0) <= apart <= datetime.timedelta(seconds=5), (key, overview, listed))
 
     def test_environments_and_bad_ids_are_refused(self):
         env = self.vaults["Demo Env"]
