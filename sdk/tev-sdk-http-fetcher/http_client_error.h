@@ -39,6 +39,10 @@ class HttpClientError {
   bool is_connect() const { return connect_; }
   bool is_timeout() const { return timeout_; }
   void set_timeout(bool timeout) { timeout_ = timeout; }
+  // The request went out on a kept-alive connection that died before any
+  // byte of the reply came back: the server may never have received it.
+  bool is_kept_connection_closed() const { return kept_connection_closed_; }
+  void set_kept_connection_closed(bool closed) { kept_connection_closed_ = closed; }
   // For Kind::Status: the code and the reason phrase received.
   void set_status(std::uint16_t code, std::optional<std::string> reason) {
     status_ = code;
@@ -54,6 +58,7 @@ class HttpClientError {
   std::vector<std::string> causes_;
   bool connect_;
   bool timeout_ = false;
+  bool kept_connection_closed_ = false;
   std::uint16_t status_ = 0;
   std::optional<std::string> reason_;
 };

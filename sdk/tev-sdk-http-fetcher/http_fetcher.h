@@ -32,6 +32,9 @@ struct HttpRequest {
   std::string url;
   Headers headers;
   Bytes body;
+  // Send on a new connection, never on a kept one (a resend of a read whose
+  // kept connection died).
+  bool fresh_connection = false;
 };
 
 // The fetcher's failure: the HTTP client's error, a host-supplied fetcher's

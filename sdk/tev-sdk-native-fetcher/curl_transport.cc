@@ -1,8 +1,12 @@
 #include "sdk/tev-sdk-native-fetcher/curl_transport.h"
 
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
 #include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -24,6 +28,9 @@ constexpr std::size_t kKeptTransfers = 64;
 // exchange: waking a sleeping thread costs tens of microseconds on virtual
 // machines, as much as a loopback exchange.
 constexpr std::chrono::microseconds kStayAwake{200};
+// libcurl counts a connection's idle time in whole seconds: an age limit of
+// zero drops the ones idle for a second or more, not younger ones.
+constexpr std::chrono::seconds kAgeResolution{1};
 
 // Making the anchors uses OpenSSL, whose exit handler frees its state: a
 // process that ends while a transport thread is still making them waits for
@@ -97,6 +104,16 @@ CURLcode configure_tls(CURL*, void* ssl_ctx, void* trust) {
   return CURLE_OK;
 }
 
+// The local port of a connected socket; 0 when it has none.
+int local_port_of(int fd) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof(address);
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+  if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+  if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+  return 0;
+}
+
 // True when both URLs parse and have the same (scheme, host, port) origin.
 bool same_origin(const std::string& a, const std::string& b) {
   auto first = tev_url::Url::parse(a);
@@ -106,7 +123,22 @@ bool same_origin(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+// libcurl's socket callbacks: every connection socket the transport's
+// transfers open is known to it until libcurl closes it.
+struct SocketEvents {
+  static int opened(void* self, curl_socket_t fd, curlsocktype purpose) {
+    if (purpose == CURLSOCKTYPE_IPCXN) static_cast<CurlTransport*>(self)->sockets_.push_back({.fd = fd});
+    return CURL_SOCKOPT_OK;
+  }
+  static int closed(void* self, curl_socket_t fd) {
+    auto& sockets = static_cast<CurlTransport*>(self)->sockets_;
+    std::erase_if(sockets, [fd](const CurlTransport::Socket& s) { return s.fd == fd; });
+    return close(fd);
+  }
+};
+
 struct CurlTransport::Exchange {
+  CurlTransport* transport = nullptr;
   HttpRequest request;
   std::shared_ptr<const Bytes> shared_body;  // sent in place of request.body when set
   std::function<void(Outcome)> done;
@@ -144,11 +176,14 @@ struct CurlTransport::Exchange {
   }
 
   // Called each time libcurl is about to send the request on a connection.
-  // Only the first send goes out: a second one would repeat a request the
-  // server may already have acted on, under the same request id and MAC.
-  static int on_prereq(void* self, char*, char*, int, int) {
+  // Only the first send goes out: libcurl sends again on its own, on a new
+  // connection, when a kept one died before any reply byte, and that second
+  // send would repeat the request byte for byte, under the same request id
+  // and MAC. The caller decides instead (Outcome::kept_connection_closed).
+  static int on_prereq(void* self, char*, char*, int, int local_port) {
     auto* ex = static_cast<Exchange*>(self);
     if (ex == nullptr || ++ex->sends > 1) return CURL_PREREQFUNC_ABORT;
+    ex->transport->socket_in_use(ex, local_port);
     return CURL_PREREQFUNC_OK;
   }
 
@@ -298,6 +333,10 @@ void* CurlTransport::take_easy() {
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::on_header);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::on_body);
   curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Exchange::on_prereq);
+  curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &SocketEvents::opened);
+  curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, this);
+  curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &SocketEvents::closed);
+  curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
   return easy;
 }
 
@@ -318,6 +357,45 @@ void CurlTransport::keep_easy(void* handle) {
   }
 }
 
+void CurlTransport::socket_in_use(const Exchange* exchange, int local_port) {
+  for (Socket& s : sockets_) {
+    if (s.local_port == 0) s.local_port = local_port_of(s.fd);
+    if (s.local_port == local_port) {
+      s.user = exchange;
+      s.used = true;
+      return;
+    }
+  }
+}
+
+void CurlTransport::socket_released(const Exchange* exchange) {
+  const auto now = std::chrono::steady_clock::now();
+  for (Socket& s : sockets_)
+    if (s.user == exchange) {
+      s.user = nullptr;
+      s.idle_since = now;
+    }
+}
+
+bool CurlTransport::idle_connection_closed(bool& recent) {
+  std::vector<pollfd> idle;
+  std::vector<const Socket*> of;
+  for (const Socket& s : sockets_)
+    if (s.used && s.user == nullptr) {
+      idle.push_back({s.fd, POLLIN | POLLRDHUP, 0});
+      of.push_back(&s);
+    }
+  if (idle.empty() || poll(idle.data(), idle.size(), 0) <= 0) return false;
+  const auto now = std::chrono::steady_clock::now();
+  bool closed = false;
+  for (std::size_t i = 0; i < idle.size(); ++i) {
+    if (idle[i].revents == 0) continue;
+    closed = true;
+    if (now - of[i]->idle_since < kAgeResolution) recent = true;
+  }
+  return closed;
+}
+
 void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
   auto* easy = static_cast<CURL*>(take_easy());
   if (easy == nullptr) {
@@ -328,6 +406,7 @@ void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
     return;
   }
   ex->easy = easy;
+  ex->transport = this;
   ex->body.clear();
   ex->status = 0;
   ex->headers_done = ex->error_status = false;
@@ -344,9 +423,18 @@ void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
   curl_easy_setopt(easy, CURLOPT_PREREQDATA, ex.get());
   // A request that may change data goes out on a new connection: a kept one
   // may have been closed by the server meanwhile, and such a request is never
-  // sent twice (on_prereq). Reads keep reusing connections; one whose
-  // connection dies before the reply fails the same way.
-  curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, changes_data(req.method) ? 1L : 0L);
+  // sent twice. Reads reuse kept connections, but none that the server has
+  // closed (libcurl's own check takes a pending close_notify for live data)
+  // or that has been idle too long: the age limit drops them before reuse.
+  bool fresh = changes_data(req.method) || req.fresh_connection;
+  long max_idle = static_cast<long>(options_.max_idle.count());
+  bool recent = false;
+  if (!fresh && idle_connection_closed(recent)) {
+    max_idle = 0;
+    fresh = recent;  // too young for the age limit: pass the kept ones by
+  }
+  curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
+  curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, max_idle);
   curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
   curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
   curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
@@ -397,6 +485,7 @@ void CurlTransport::finish_exchange(Exchange* raw, int code) {
     }
   if (!ex) return;
   curl_multi_remove_handle(static_cast<CURLM*>(multi_), ex->easy);
+  socket_released(ex.get());
   long connects = 0;
   curl_easy_getinfo(ex->easy, CURLINFO_NUM_CONNECTS, &connects);
   connections_opened_ += static_cast<std::uint64_t>(connects);
@@ -442,9 +531,11 @@ void CurlTransport::finish_exchange(Exchange* raw, int code) {
     o.error_text = ex->error_buffer[0] ? ex->error_buffer : curl_easy_strerror(result);
     o.timed_out = result == CURLE_OPERATION_TIMEDOUT;
     if (ex->sends > 1) {
-      // libcurl wanted to send the request again; on_prereq refused.
+      // The kept connection died before any reply byte and libcurl wanted to
+      // send the request again; on_prereq refused.
       o.kind = Outcome::Kind::SendFailed;
       o.error_text = kResendRefused;
+      o.kept_connection_closed = true;
     } else if ((result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_URL_MALFORMAT) && ex->sends == 0) {
       // Only before anything went out is it the URL or scheme that was
       // refused: the same codes after a send (a reply that is not HTTP) are

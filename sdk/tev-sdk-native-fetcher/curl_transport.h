@@ -2,6 +2,14 @@
 // exchanges are submitted from any thread. Each exchange completes by calling
 // its callback on the transport thread; no other code runs there.
 //
+// Kept-alive connections are reused by reads. Before a read starts, the
+// transport looks at its idle connections: one with data pending (a server's
+// close_notify, or its TCP close) is dropped before libcurl can pick it, and
+// one idle for longer than `max_idle` is never reused. A read whose kept
+// connection dies anyway before any reply byte ends with
+// Outcome::kept_connection_closed, for the caller to send it again, signed
+// anew; libcurl never sends a request a second time on its own.
+//
 // The trust anchors are made on the transport thread when it starts, never on
 // the thread that creates the transport: exchanges wait for them (they start
 // only on the transport thread), and a process that sends nothing never waits.
@@ -29,6 +37,10 @@ using tev_sdk_http_fetcher::HttpRequest;
 
 struct TransportOptions {
   std::chrono::milliseconds total_timeout{30000};
+  // A kept connection idle for longer is closed rather than reused: below the
+  // idle timeouts of most servers and load balancers, so that a request rarely
+  // meets a connection the server is closing just then.
+  std::chrono::seconds max_idle{25};
   std::shared_ptr<const tev_tls::TrustStore> trust;  // null: made by build_trust
   // Makes the anchors on the transport thread when `trust` is null; none: the
   // default store. A null result fails every exchange (Outcome::Kind::BuildFailed).
@@ -45,6 +57,9 @@ struct Outcome {
   std::string error_text;       // libcurl's description of a failure
   bool connect_failure = false;  // the connection could not be established
   bool timed_out = false;
+  // SendFailed: the request went out on a kept connection that died before
+  // any reply byte (libcurl would have sent it again on a new connection).
+  bool kept_connection_closed = false;
 };
 
 class CurlTransport {
@@ -58,10 +73,10 @@ class CurlTransport {
   static constexpr const char* kTrustFailure =
       "Unexpected failure when building a new HTTP client: the certificate store could not be built";
 
-  // The failure of an exchange whose connection died before any reply byte
-  // came, when libcurl would have sent the request a second time on its own.
+  // The failure of an exchange whose kept connection died before any reply
+  // byte came, when libcurl would have sent the request a second time on its own.
   static constexpr const char* kResendRefused =
-      "the connection closed before a reply; the request is not sent again";
+      "the kept connection closed before a reply; the request is not sent again";
 
   // False when the thread could not be started (then `startup_error` says why).
   bool started() const { return started_; }
@@ -85,6 +100,23 @@ class CurlTransport {
   // exchange shares, and each exchange sets only what is its own.
   void* take_easy();             // CURL*, or null
   void keep_easy(void* easy);    // back to the kept ones (or cleaned up)
+  // True when an idle connection shows data or an end that no request asked
+  // for: the server closed it. `recent` is set when such a one has been idle
+  // for less than a second (too short for the age limit to drop it).
+  bool idle_connection_closed(bool& recent);
+
+  // The sockets of the transport's connections: which exchange is using each,
+  // or since when it is idle (transport thread only).
+  struct Socket {
+    int fd = -1;
+    int local_port = 0;  // 0: not known yet
+    const Exchange* user = nullptr;
+    bool used = false;  // a request went out on it
+    std::chrono::steady_clock::time_point idle_since;
+  };
+  friend struct SocketEvents;
+  void socket_in_use(const Exchange* exchange, int local_port);
+  void socket_released(const Exchange* exchange);
 
   TransportOptions options_;  // options_.trust is set (or stays null) on the transport thread
   void* multi_ = nullptr;     // CURLM*
@@ -96,7 +128,9 @@ class CurlTransport {
   bool stopping_ = false;
   std::vector<std::unique_ptr<Exchange>> running_;
   std::vector<void*> idle_easy_;  // CURL*, transport thread only
+  std::vector<Socket> sockets_;   // transport thread only
   std::atomic<std::uint64_t> connections_opened_{0};
+
 };
 
 }  // namespace tev_sdk_native_fetcher

@@ -27,6 +27,7 @@ tev::Result<Bytes, Error> to_result(const std::string& url, Outcome o) {
     case Outcome::Kind::SendFailed: {
       HttpClientError e(HttpClientError::Kind::Request, url, {o.error_text}, o.connect_failure);
       e.set_timeout(o.timed_out);
+      e.set_kept_connection_closed(o.kept_connection_closed);
       return tev::Err(Error(std::move(e)));
     }
     case Outcome::Kind::RedirectRefused:

@@ -1,5 +1,7 @@
 // A request goes out once: libcurl never sends it a second time on its own,
-// requests that may change data take a new connection, reads keep theirs.
+// requests that may change data take a new connection, reads keep theirs. A
+// read whose kept connection died before any reply byte says so, for the
+// caller to send it again, signed anew.
 // The test server ends a connection with a TCP reset in place of the reply,
 // after its handler ran (the request was acted on) or on its own.
 #include <gtest/gtest.h>
@@ -67,27 +69,34 @@ class SingleSend : public ::testing::Test {
   std::shared_ptr<NativeHttpFetcher> fetcher = fetcher_for(ca);
 };
 
-void expect_transfer_failure(const tev::Result<Bytes, Error>& r) {
+void expect_transfer_failure(const tev::Result<Bytes, Error>& r, bool kept_connection_closed = false) {
   ASSERT_FALSE(r.has_value());
   const HttpClientError* e = r.error().http_client();
   ASSERT_NE(e, nullptr) << tev_log::to_log_string(r.error());
   EXPECT_EQ(e->kind(), HttpClientError::Kind::Request);
   EXPECT_FALSE(e->is_connect());
+  EXPECT_EQ(e->is_kept_connection_closed(), kept_connection_closed);
   EXPECT_EQ(tev_log::to_log_string(*e), "error sending request for url (<redacted URL>)");
 }
 
 // A read on a kept-alive connection that the server resets after acting: one
 // request at the server (libcurl would send it again on a new connection), a
-// transfer failure at the caller.
+// transfer failure at the caller that names the kept connection. The same
+// read on a new connection is a plain transfer failure.
 TEST_F(SingleSend, ReadWhoseKeptConnectionDiesIsNotSentAgain) {
   server.set_reply("GET", "/acted", reset_after_handler());
   const int kept = warm();
-  expect_transfer_failure(fetch(Method::Get, "/acted"));
+  expect_transfer_failure(fetch(Method::Get, "/acted"), /*kept_connection_closed=*/true);
   const auto acted = received("/acted");
   ASSERT_EQ(acted.size(), 1u);
   EXPECT_EQ(acted[0].remote_port, kept);  // the read reused the connection
   // The fetcher goes on: the next read opens a connection of its own.
   EXPECT_TRUE(fetch(Method::Get, "/warm").has_value());
+
+  HttpRequest fresh{Method::Get, server.origin() + "/acted", {}, {}, /*fresh_connection=*/true};
+  expect_transfer_failure(tev_async::block_on(fetcher->request(std::move(fresh))));
+  ASSERT_EQ(received("/acted").size(), 2u);
+  EXPECT_NE(received("/acted")[1].remote_port, received("/warm").back().remote_port);
 }
 
 // Every method that may change data goes out once, on a connection of its own,

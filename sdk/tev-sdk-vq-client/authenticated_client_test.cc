@@ -57,6 +57,14 @@ std::uint64_t mac_request_id(const HttpRequest& r, const AuthenticatedSession& s
 
 Reply status(std::uint16_t code) { return tev::Err(tev_sdk_http_fetcher::Error(tev_sdk_http_fetcher::Error::Status{code})); }
 
+// A transfer failure; `kept`: on a kept connection that died before any reply byte.
+Reply transfer_failure(bool kept) {
+  tev_sdk_http_fetcher::HttpClientError e(tev_sdk_http_fetcher::HttpClientError::Kind::Request, kBase,
+                                          {"the kept connection closed before a reply"});
+  e.set_kept_connection_closed(kept);
+  return tev::Err(tev_sdk_http_fetcher::Error(std::move(e)));
+}
+
 class AuthenticatedClientTest : public ::testing::Test {
  protected:
   AuthenticatedClientTest() {
@@ -428,6 +436,70 @@ TEST_F(AuthenticatedClientTest, ConcurrentRequestsTakeDistinctIds) {
   EXPECT_EQ(*ids.rbegin(), 131u);
 }
 
+// A read whose kept connection died before any reply byte is sent once more,
+// on a new connection, under a new request id and MAC; writes and other
+// failures are not sent again, and a second failure is final.
+TEST_F(AuthenticatedClientTest, ReadWhoseKeptConnectionClosedIsResentSignedAnew) {
+  const struct {
+    const char* name;
+    StandardMethod method;
+    std::vector<std::function<Reply()>> replies;
+    std::size_t sends;
+    bool succeeds;
+  } cases[] = {
+      {"GET, then its reply", StandardMethod::Get, {[] { return transfer_failure(true); }, plain("r")}, 2, true},
+      {"GET, twice", StandardMethod::Get, {[] { return transfer_failure(true); }}, 2, false},
+      {"GET, on a new connection", StandardMethod::Get, {[] { return transfer_failure(false); }, plain("r")}, 1, false},
+      {"POST", StandardMethod::Post, {[] { return transfer_failure(true); }, plain("r")}, 1, false},
+      {"PUT", StandardMethod::Put, {[] { return transfer_failure(true); }, plain("r")}, 1, false},
+      {"PATCH", StandardMethod::Patch, {[] { return transfer_failure(true); }, plain("r")}, 1, false},
+      {"DELETE", StandardMethod::Delete, {[] { return transfer_failure(true); }, plain("r")}, 1, false},
+  };
+  for (const auto& c : cases) {
+    fetcher = std::make_shared<FakeHttpFetcher>();
+    UnauthenticatedSession inner("p", "a", "c", fetcher, {});
+    auto session = std::make_shared<AuthenticatedSession>(make_key(1, kOldId), inner, 700);
+    refresher = std::make_shared<FakeSessionRefresher>(std::vector<std::shared_ptr<const AuthenticatedSession>>{session});
+    replies(c.replies);
+    RequestBuilder b(c.method, {"api", "v1", "x"});
+    b.decrypt_response = false;
+    auto r = raw(std::move(b));
+    const auto sent = fetcher->requests();
+    fetcher->set_reply(nullptr);
+    EXPECT_EQ(r.has_value(), c.succeeds) << c.name;
+    if (!c.succeeds) {
+      ASSERT_FALSE(r.has_value()) << c.name;
+      EXPECT_EQ(r.error().kind(), Error::Kind::RequestLibrary) << c.name << ": " << r.error().display();
+    }
+    ASSERT_EQ(sent.size(), c.sends) << c.name;
+    EXPECT_FALSE(sent[0].fresh_connection) << c.name;
+    EXPECT_EQ(mac_request_id(sent[0], *session), 700u) << c.name;
+    if (c.sends == 2) {
+      EXPECT_TRUE(sent[1].fresh_connection) << c.name;
+      EXPECT_EQ(mac_request_id(sent[1], *session), 701u) << c.name;
+      EXPECT_EQ(sent[1].url, sent[0].url) << c.name;
+      EXPECT_EQ(header(sent[1], kSessionIdHeader), kOldId) << c.name;
+    }
+    EXPECT_EQ(session->next_request_id(), 700u + c.sends) << c.name;
+    EXPECT_EQ(refresher->refreshes(), 0) << c.name;
+  }
+}
+
+// The resend is a send like the first: a 401 to it refreshes the session and
+// sends once more under the new session.
+TEST_F(AuthenticatedClientTest, ResentReadThatMeets401IsRefreshedOnce) {
+  replies({[] { return transfer_failure(true); }, failing(401), sealed_by(new_session, "fresh")});
+  auto r = raw(RequestBuilder(StandardMethod::Get, {"api", "v1", "x"}));
+  ASSERT_TRUE(r.has_value()) << r.error().display();
+  EXPECT_EQ(r.value(), "fresh");
+  const auto sent = fetcher->requests();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(mac_request_id(sent[0], *old_session), 100u);
+  EXPECT_EQ(mac_request_id(sent[1], *old_session), 101u);
+  EXPECT_EQ(mac_request_id(sent[2], *new_session), 5000u);
+  EXPECT_EQ(refresher->refreshes(), 1);
+}
+
 TEST(AuthenticatedSessionTest, EstablishedCountersStartInRange) {
   auto fetcher = std::make_shared<FakeHttpFetcher>();
   for (int i = 0; i < 64; ++i) {
@@ -509,6 +581,29 @@ TEST(UnauthenticatedClientTest, FailuresKeepTheirKinds) {
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error(), Error::new_internal_error("invalid request path segment"));
   EXPECT_EQ(fetcher->requests().size(), 2u);
+}
+
+// Unsigned reads are sent again as they were, on a new connection; writes not.
+TEST(UnauthenticatedClientTest, ReadWhoseKeptConnectionClosedIsResentOnce) {
+  for (const StandardMethod method : {StandardMethod::Get, StandardMethod::Post}) {
+    auto fetcher = std::make_shared<FakeHttpFetcher>();
+    const UnauthenticatedVqClient client(kBase, device(), fetcher, {}, nullptr);
+    fetcher->set_reply([](const HttpRequest&, std::size_t i) {
+      return i == 0 ? transfer_failure(true) : Reply(bytes(R"({"status":"ok"})"));
+    });
+    auto r = tev_async::block_on(client.request_unencrypted<Lookup>(RequestBuilder(method, {"api"})));
+    const auto sent = fetcher->requests();
+    if (method == StandardMethod::Get) {
+      ASSERT_TRUE(r.has_value()) << r.error().display();
+      ASSERT_EQ(sent.size(), 2u);
+      EXPECT_TRUE(sent[1].fresh_connection);
+      EXPECT_EQ(sent[1].headers, sent[0].headers);
+      EXPECT_EQ(sent[1].url, sent[0].url);
+    } else {
+      EXPECT_FALSE(r.has_value());
+      EXPECT_EQ(sent.size(), 1u);
+    }
+  }
 }
 
 }  // namespace

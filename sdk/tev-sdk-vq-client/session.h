@@ -11,6 +11,11 @@
 // the session's only mutable state) and "X-Norvane-MAC" computed over the
 // method, the parsed URL and that id. Sessions are shared through
 // std::shared_ptr by the refresher and every request in flight.
+//
+// A write goes out once. A read (GET, HEAD) whose send on a kept connection
+// died before any reply byte is sent once more, on a new connection, and a
+// signed one is signed anew: a new request id and MAC, so that no request id
+// is ever sent twice.
 #ifndef TEV_SDK_TEV_SDK_VQ_CLIENT_SESSION_H_
 #define TEV_SDK_TEV_SDK_VQ_CLIENT_SESSION_H_
 
@@ -52,9 +57,15 @@ class UnauthenticatedSession {
   UnauthenticatedSession(std::string tev_user_agent, std::string analytics_user_agent, std::string client_descriptor,
                          std::shared_ptr<tev_sdk_http_fetcher::HttpFetcher> fetcher, HeaderMap default_headers);
 
-  // The send step. The method must be one that validate accepts.
+  // The send step, with the resend of a read whose kept connection died. The
+  // method must be one that validate accepts.
   tev_async::Task<tev::Result<Bytes, Error>> request(Method method, std::string url, HeaderMap headers,
                                                      RequestBody body) const;
+  // One send, with the transport's own failure; `fresh_connection`: never on
+  // a kept connection.
+  tev_async::Task<tev::Result<Bytes, tev_sdk_http_fetcher::Error>> send_once(const Method& method, std::string url,
+                                                                            HeaderMap headers, RequestBody body,
+                                                                            bool fresh_connection) const;
 
   const std::string& tev_user_agent() const { return tev_user_agent_; }
   const std::string& analytics_user_agent() const { return analytics_user_agent_; }
@@ -84,7 +95,8 @@ class AuthenticatedSession {
   AuthenticatedSession(const AuthenticatedSession&) = delete;
   AuthenticatedSession& operator=(const AuthenticatedSession&) = delete;
 
-  // Signs and sends. A URL the parser refuses fails before a request id is taken.
+  // Signs and sends; a read resent after its kept connection died takes a new
+  // request id. A URL the parser refuses fails before a request id is taken.
   tev_async::Task<tev::Result<Bytes, Error>> request(Method method, std::string url, HeaderMap headers,
                                                      RequestBody body) const;
   // Opens a reply envelope with the session key ("when decrypting request body: ...").
@@ -101,6 +113,11 @@ class AuthenticatedSession {
   UnauthenticatedSession inner_;
   mutable std::atomic<std::uint64_t> request_counter_;
 };
+
+// True for a read (GET, HEAD) whose send on a kept connection died before
+// any byte of the reply: the server may never have received it, and a read
+// sent again changes nothing there.
+bool resend_on_new_connection(const Method& method, const tev::Result<Bytes, tev_sdk_http_fetcher::Error>& reply);
 
 // The JSON of a JWE-B envelope holding `body` encrypted with the session key
 // ("when encrypting request body: ...", "when serializing request body in

@@ -162,7 +162,7 @@ TestServer::TestServer(const TestCa& ca, Options options) : impl_(std::make_uniq
   s.new_task_queue = [] { return new httplib::ThreadPool(96); };
   s.set_tcp_nodelay(true);
   s.set_keep_alive_max_count(100000);
-  s.set_keep_alive_timeout(30);
+  s.set_keep_alive_timeout(static_cast<time_t>(options.idle_timeout.count()));
   s.set_read_timeout(30, 0);
   s.set_write_timeout(30, 0);
   auto route = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };

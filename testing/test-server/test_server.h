@@ -59,6 +59,10 @@ class TestServer {
     // Requests whose path starts with this text are answered but not recorded
     // (empty: every request is recorded).
     std::string unrecorded_path_prefix;
+    // A kept-alive connection without a request for this long is closed by
+    // the server (TLS close_notify, then the TCP close), as web servers and
+    // load balancers do after their idle timeouts.
+    std::chrono::seconds idle_timeout{30};
   };
   using Handler = std::function<Reply(const RecordedRequest&)>;
   using Observer = std::function<void(const RecordedRequest&)>;
