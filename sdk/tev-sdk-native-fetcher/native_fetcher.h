@@ -2,10 +2,13 @@
 // transport thread. HTTPS only, HTTP/1.1 only (ALPN "http/1.1"), TLS 1.2 or
 // later with verification always on, a total timeout per request (30 s),
 // connection reuse, proxies from the environment, redirects followed only
-// within the same origin. A request goes out once: a kept connection that
-// dies before the reply is a transfer failure (libcurl's own resend is
-// refused), and requests that may change data take a new connection, so that
-// such a one is never a reason to fail them; reads reuse kept connections.
+// within the same origin. The fetcher sends a request once: a kept connection
+// that dies before the reply is a transfer failure that says so
+// (HttpClientError::is_kept_connection_closed; libcurl's own resend is
+// refused), for the caller to send a read again, signed anew. Requests that
+// may change data take a new connection, so that such a one is never a reason
+// to fail them; reads reuse kept connections, but none that the server closed
+// or that has been idle too long (curl_transport.h).
 // The trust anchors are made on the transport thread, so creating the fetcher
 // never waits for them (see curl_transport.h).
 #ifndef TEV_SDK_TEV_SDK_NATIVE_FETCHER_NATIVE_FETCHER_H_

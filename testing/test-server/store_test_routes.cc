@@ -79,9 +79,19 @@ void install_store_log_routes(TestServer& http, AccountStore& store) {
     const auto route = body.is_object() && body.contains("route") && body["route"].is_string()
                            ? store_route_named(body["route"].get<std::string>())
                            : std::nullopt;
-    if (!route || !body.contains("status") || !body["status"].is_number_integer())
-      return json_reply(400, R"({"reason":"a route name and a status are needed"})");
-    store.set_fault(*route, store.request_count(*route) + 1, StoreFault::status_code(body["status"].get<int>()));
+    std::optional<StoreFault> fault;
+    if (body.is_object() && body.contains("status") && body["status"].is_number_integer())
+      fault = StoreFault::status_code(body["status"].get<int>());
+    else if (body.is_object() && body.contains("reset") && body["reset"] == "before")
+      fault = StoreFault::reset_before();
+    else if (body.is_object() && body.contains("reset") && body["reset"] == "after")
+      fault = StoreFault::reset_after();
+    const bool counted = body.is_object() && body.contains("calls") && body["calls"].is_number_integer();
+    const int calls = counted ? body["calls"].get<int>() : 1;
+    if (!route || !fault || calls < 1 || calls > 1000)
+      return json_reply(400, R"({"reason":"a route name, a status or a reset, and 1 to 1000 calls are needed"})");
+    const std::size_t next = store.request_count(*route) + 1;
+    for (int i = 0; i < calls; ++i) store.set_fault(*route, next + i, *fault);
     return json_reply(200, R"({"success":1})");
   });
   http.set_handler("POST", "/test/store/patch-script", [&store](const RecordedRequest& r) {

@@ -9,7 +9,10 @@
 //                            "details","request"}], "secret" the share secret's text read
 //                            from "encShareSecret" with the vault's key
 //   POST /test/store/fault   {"route": name, "status": code}: the route's next call
-//                            answers that status (names as in store_route_name)
+//                            answers that status (names as in store_route_name);
+//                            {"route": name, "reset": "before"|"after"}: it ends the
+//                            connection with a TCP reset before or after it acts;
+//                            "calls": n (default 1) for the next n calls
 //   GET  /test/store/items/{vault}/{item}  the stored item's documents opened
 //                            with the vault's key: {"overview", "details"}
 //   POST /test/store/clear   forgets the calls (the counts stay)

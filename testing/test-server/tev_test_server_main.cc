@@ -3,8 +3,10 @@
 //
 //   tev-test-server [--state-dir DIR] [--no-throttle-secret]
 //                   [--device-status S[,S...]] [--require-throttle-token]
-//                   [--fixture NAME]...
+//                   [--idle-timeout SECONDS] [--fixture NAME]...
 //
+// --idle-timeout: a kept-alive connection without a request for this long is
+// closed by the server (default 30).
 // Fixtures: "signin" (always present), "accounts" (the account store's
 // vault, item, file, keyset, group, account and share routes) and "demo" (the
 // demo account in that store: store_demo.h), "bulk" (ten vaults of 120
@@ -55,7 +57,7 @@ struct Arguments {
 [[noreturn]] void usage(const std::string& problem) {
   std::cerr << "tev-test-server: " << problem
             << "\nusage: tev-test-server [--state-dir DIR] [--no-throttle-secret] [--device-status S[,S...]]"
-               " [--require-throttle-token] [--fixture NAME]...\n";
+               " [--require-throttle-token] [--idle-timeout SECONDS] [--fixture NAME]...\n";
   std::exit(2);
 }
 
@@ -90,6 +92,12 @@ Arguments parse(int argc, char** argv) {
       a.options.device_statuses = parse_statuses(value());
     } else if (arg == "--require-throttle-token") {
       a.options.require_throttle_token = true;
+    } else if (arg == "--idle-timeout") {
+      const std::string text = value();
+      char* end = nullptr;
+      const long seconds = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || seconds < 1 || seconds > 3600) usage("--idle-timeout needs 1 to 3600 seconds");
+      a.options.server.idle_timeout = std::chrono::seconds(seconds);
     } else if (arg == "--fixture") {
       a.fixtures.push_back(value());
     } else {

@@ -31,8 +31,9 @@ def invoke(lib, client, name, parameters, polled=False):
 
 
 class E2eServer:
-    def __init__(self, *fixtures, integration):
-        arguments = [os.environ["TEV_TEST_SERVER"]]
+    def __init__(self, *fixtures, integration, options=()):
+        """`options`: more of the program's options, e.g. ("--idle-timeout", "1")."""
+        arguments = [os.environ["TEV_TEST_SERVER"], *options]
         for fixture in fixtures:
             arguments += ["--fixture", fixture]
         self.process = subprocess.Popen(arguments, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
