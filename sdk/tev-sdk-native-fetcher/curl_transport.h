@@ -76,7 +76,7 @@ class CurlTransport {
   // The failure of an exchange whose kept connection died before any reply
   // byte came, when libcurl would have sent the request a second time on its own.
   static constexpr const char* kResendRefused =
-      "the kept connection closed before a reply; the request is not sent again";
+      "the kept connection closed before a reply; libcurl's resend of the same bytes is refused";
 
   // False when the thread could not be started (then `startup_error` says why).
   bool started() const { return started_; }
