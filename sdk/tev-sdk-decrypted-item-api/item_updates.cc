@@ -90,7 +90,8 @@ std::vector<SectionField> merged_fields(std::vector<SectionField> edited, std::v
     return stored[s].id == edited[e].id && stored[s].value.index() == edited[e].value.index();
   });
   return merge_entries(std::move(edited), std::move(stored), pairs, [](SectionField& s, SectionField&& e) {
-    s.title = std::move(e.title);
+    // The host record of a file has no title: the stored one stays.
+    if (e.value.get_if<SectionFieldValue::File>() == nullptr) s.title = std::move(e.title);
     s.value = edited_value(s.value, std::move(e.value));
   });
 }
@@ -104,9 +105,15 @@ std::vector<Section> merged_sections(std::vector<Section> edited, std::vector<Se
   });
 }
 
+// The host record names a login field by its designation ("username",
+// "password"), not by its stored id: an edited field stands for the stored
+// one with its id, else for one with its designation.
 std::vector<LoginField> merged_login_fields(std::vector<LoginField> edited, std::vector<LoginField> stored) {
-  const auto pairs = pair_entries(edited.size(), stored.size(),
-                                  [&](std::size_t s, std::size_t e) { return stored[s].id == edited[e].id; });
+  const auto pairs = pair_entries(
+      edited.size(), stored.size(), [&](std::size_t s, std::size_t e) { return stored[s].id == edited[e].id; },
+      [&](std::size_t s, std::size_t e) {
+        return edited[e].designation.has_value() && stored[s].designation == edited[e].designation;
+      });
   return merge_entries(std::move(edited), std::move(stored), pairs,
                        [](LoginField& s, LoginField&& e) { s.value = std::move(e.value); });
 }

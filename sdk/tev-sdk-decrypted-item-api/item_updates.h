@@ -76,9 +76,10 @@ tev::Result<VaultItemUpdates, Error> vault_item_updates_from_response(
 //   "password" only for Password items (the empty text the record showed for
 //   none changes nothing);
 // - sections are matched by id, their fields by id and kind, login fields by
-//   id: a match keeps its stored JSON and position (its attributes, input
-//   hints, expiry alert and, for sections, the entries that did not load),
-//   taking the title and value from the edit; new entries start bare and
+//   id and then by designation: a match keeps its stored JSON and position
+//   (its attributes, input hints, expiry alert and, for sections, the entries
+//   that did not load), taking the title (not for files, whose record has
+//   none) and value from the edit; new entries start bare and
 //   entries the edit dropped go; entries of the stored item that never
 //   loaded stay;
 // - websites are matched to the stored entries by address, label and mode,

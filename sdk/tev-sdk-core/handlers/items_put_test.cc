@@ -225,6 +225,14 @@ TEST(ItemsPut, KeepsWhatTheRecordOfTheCategoryDoesNotShow) {
        std::nullopt},
       {"a login's legacy website, sent back as shown", "001", R"("url":"https://legacy.test")", "{}", retitle,
        "\u2014", std::nullopt, std::nullopt},
+      {"a login's fields stored under other ids", "001", "",
+       R"({"fields":[{"value":"alice","id":"email","name":"Email","type":"E","designation":"username","x":1},)"
+       R"({"value":"pw1","id":"pass","name":"Pass","type":"P","designation":"password"}]})",
+       retitle, "alice", std::nullopt, std::nullopt},
+      {"a file's title", "003", "",
+       R"({"sections":[{"name":"s","title":"S","fields":[{"t":"Scan","n":"f1","k":"file","v":{"fileName":"a.txt",)"
+       R"("documentId":"doc1","unencryptedSize":3,"encryptedSize":19,"integrityHash":"AQID","nonce":"AAAAAAAAAAAAAAAA"}}]}]})",
+       retitle, "", std::nullopt, std::nullopt},
       // The host's edits still land.
       {"a login's websites removed", "001", R"("URLs":[{"u":"https://a.test","l":"A","m":"host","x":1}])", "{}",
        [](Host& record) {
@@ -238,6 +246,11 @@ TEST(ItemsPut, KeepsWhatTheRecordOfTheCategoryDoesNotShow) {
        R"({"fields":[{"value":"alice","id":"username","name":"username","type":"T","designation":"username"},)"
        R"({"value":"pw2","id":"password","name":"password","type":"P","designation":"password"}],)" +
            history + "}"},
+      {"a login's password edited, stored under another id", "001", "",
+       R"({"fields":[{"value":"pw1","id":"pass","name":"Pass","type":"P","designation":"password","x":1}]})",
+       retitle_with_password, "\u2014", R"("ps":)" + score_of("pw2") + R"(,"pbe":0.0,"pgrng":false)",
+       R"({"fields":[{"value":"pw2","id":"pass","name":"Pass","type":"P","designation":"password","x":1}],)" + history +
+           "}"},
       {"a password item's password edited", "005", strength, R"({"password":"pw1"})",
        retitle_with_password,
        nullptr, R"("ps":)" + score_of("pw2") + R"(,"pbe":0.0,"pgrng":false)",
