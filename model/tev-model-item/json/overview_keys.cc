@@ -345,7 +345,7 @@ void save_passkey_overview(Json& overview, const std::optional<PasskeyOverview>&
   // A stored value that does not read in the current form (the summary came
   // from the legacy "passkeyId", or there is none) stays as stored while the
   // item holds what the reader made of it.
-  if (keep.keeps(overview, "passkey", passkey == load_passkey_overview(overview),
+  if (keep.keeps(overview, "passkey", keep.active() && passkey == load_passkey_overview(overview),
                  [&](const Json&) { return !current_passkey(overview).has_value(); })) {
     return;
   }
