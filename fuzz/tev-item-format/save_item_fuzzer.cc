@@ -51,8 +51,7 @@ void check_idempotent(const Json& template_uuid, const Item& item) {
 void check_keeps_unread(const Json& record) {
   Json marked = record;
   Json& overview = *tev_json::get_member(marked, "overview");
-  std::vector<std::string_view> whole = {"tags", "lh", "ainfo"};
-  if (tev_json::get_member(overview, "passkeyId") != nullptr) whole.push_back("passkey");
+  const std::vector<std::string_view> whole = {"tags", "lh", "ainfo"};
   const auto kept_overview = tev_fuzz::add_unread_marks(overview, whole);
   const auto kept_details = tev_fuzz::add_unread_marks(*tev_json::get_member(marked, "details"));
   const auto item = tev_item_format::testing::item_from_record(marked, "fuzz-item");

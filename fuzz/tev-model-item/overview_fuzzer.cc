@@ -55,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   Json marked = *stored;
-  std::vector<std::string_view> whole = {"tags", "lh"};
-  if (tev_json::get_member(*stored, "passkeyId") != nullptr) whole.push_back("passkey");
+  const std::vector<std::string_view> whole = {"tags", "lh"};
   const auto kept = tev_fuzz::add_unread_marks(marked, whole);
   if (!tev_fuzz::keeps_unread_marks(save(std::make_shared<const Json>(std::move(marked)), true), kept)) std::abort();
   return 0;

@@ -3,8 +3,7 @@
 // mark); a save without edits onto the marked document must keep every mark,
 // except those inside a value that its writer replaces whole by rule: the
 // key objects ("signingKey", "encryptionKey") and the top-level keys the
-// fuzzer names (the overview's "tags" and "lh", and its "passkey" object when
-// a legacy "passkeyId" may give the summary written over it).
+// fuzzer names (the overview's "tags" and "lh").
 #ifndef TEV_FUZZ_TEV_MODEL_ITEM_UNREAD_MARKS_H_
 #define TEV_FUZZ_TEV_MODEL_ITEM_UNREAD_MARKS_H_
 

@@ -1,8 +1,10 @@
 #include "sdk/tev-sdk-decrypted-item-api/item_updates.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -88,7 +90,8 @@ std::vector<SectionField> merged_fields(std::vector<SectionField> edited, std::v
     return stored[s].id == edited[e].id && stored[s].value.index() == edited[e].value.index();
   });
   return merge_entries(std::move(edited), std::move(stored), pairs, [](SectionField& s, SectionField&& e) {
-    s.title = std::move(e.title);
+    // The host record of a file has no title: the stored one stays.
+    if (e.value.get_if<SectionFieldValue::File>() == nullptr) s.title = std::move(e.title);
     s.value = edited_value(s.value, std::move(e.value));
   });
 }
@@ -102,9 +105,15 @@ std::vector<Section> merged_sections(std::vector<Section> edited, std::vector<Se
   });
 }
 
+// The host record names a login field by its designation ("username",
+// "password"), not by its stored id: an edited field stands for the stored
+// one with its id, else for one with its designation.
 std::vector<LoginField> merged_login_fields(std::vector<LoginField> edited, std::vector<LoginField> stored) {
-  const auto pairs = pair_entries(edited.size(), stored.size(),
-                                  [&](std::size_t s, std::size_t e) { return stored[s].id == edited[e].id; });
+  const auto pairs = pair_entries(
+      edited.size(), stored.size(), [&](std::size_t s, std::size_t e) { return stored[s].id == edited[e].id; },
+      [&](std::size_t s, std::size_t e) {
+        return edited[e].designation.has_value() && stored[s].designation == edited[e].designation;
+      });
   return merge_entries(std::move(edited), std::move(stored), pairs,
                        [](LoginField& s, LoginField&& e) { s.value = std::move(e.value); });
 }
@@ -125,6 +134,48 @@ std::vector<ItemUrl> merged_urls(std::vector<ItemUrl> edited, std::vector<ItemUr
     s.label = std::move(e.label);
     s.mode = e.mode;
   });
+}
+
+// What the host record of an item shows of it, by category: websites for
+// Login and Password items, login fields for Login items, the details'
+// password for Password items. What the record does not show stays as stored
+// through an edit, whatever the edited item holds in its place.
+struct HostRecordShows {
+  bool websites = false;
+  bool login_fields = false;
+  bool details_password = false;
+};
+
+HostRecordShows host_record_shows(const tev_vq_schema::categories::Category& category) {
+  using tev_vq_schema::categories::CategoryKind;
+  switch (category.kind()) {
+    case CategoryKind::Login: return {.websites = true, .login_fields = true};
+    case CategoryKind::Password: return {.websites = true, .details_password = true};
+    default: return {};
+  }
+}
+
+bool same_websites(const std::vector<ItemUrl>& a, const std::vector<ItemUrl>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ItemUrl& x, const ItemUrl& y) {
+    return x.url == y.url && x.label == y.label && x.mode == y.mode;
+  });
+}
+
+// The edited websites onto the stored entries. With no entry loaded the host
+// was shown the legacy "url" as the one website: that list sent back as it
+// was shown changes nothing (no "URLs" entry is made of it).
+void take_websites(std::vector<ItemUrl> edited, tev_model_item::ItemOverview& stored) {
+  if (stored.urls.empty() && same_websites(edited, stored.get_item_urls())) return;
+  stored.urls = merged_urls(std::move(edited), std::move(stored.urls));
+}
+
+// A text the host record shows as the empty text when there is none (notes,
+// the details' password): the edit is taken only when it differs from what
+// was shown, so a stored empty text, or none, stays as it was.
+void take_shown_text(std::optional<std::string> edited, std::optional<std::string>& stored) {
+  const std::string_view shown = stored.has_value() ? std::string_view(*stored) : std::string_view();
+  const std::string_view sent = edited.has_value() ? std::string_view(*edited) : std::string_view();
+  if (sent != shown) stored = std::move(edited);
 }
 
 std::optional<std::string> designated_password(const Item& item) {
@@ -175,26 +226,31 @@ tev::Result<VaultItemUpdates, Error> vault_item_updates_from_response(std::vecto
 }
 
 void apply_item_updates(Item edited, Item& stored, std::int64_t now) {
+  const HostRecordShows shows = host_record_shows(stored.metadata.category);
+  const std::optional<std::string> old_password = designated_password(stored);
+
   stored.overview.title = std::move(edited.overview.title);
   stored.details.sections = merged_sections(std::move(edited.details.sections), std::move(stored.details.sections));
   stored.metadata.updated_at = now;
+  if (shows.login_fields) {
+    stored.details.login_fields =
+        merged_login_fields(std::move(edited.details.login_fields), std::move(stored.details.login_fields));
+  }
+  if (shows.details_password) take_shown_text(std::move(edited.details.password), stored.details.password);
+  if (shows.websites) take_websites(std::move(edited.overview.urls), stored.overview);
+  take_shown_text(std::move(edited.details.notes), stored.details.notes);
+  stored.overview.tags = std::move(edited.overview.tags);
+  stored.details.document = std::move(edited.details.document);
 
-  const std::optional<std::string> old_password = designated_password(stored);
-  const std::optional<std::string> new_password = designated_password(edited);
+  // The designated password as the merge left it: one the host was not
+  // shown, or sent back unchanged, adds no history and keeps the strength.
+  const std::optional<std::string> new_password = designated_password(stored);
   if (old_password.has_value() && old_password != new_password) {
     stored.add_password_history(*old_password, now);
     copy_password_strength(edited, stored);
   } else if (!old_password.has_value() && new_password.has_value()) {
     copy_password_strength(edited, stored);
   }
-
-  stored.details.login_fields =
-      merged_login_fields(std::move(edited.details.login_fields), std::move(stored.details.login_fields));
-  stored.details.password = std::move(edited.details.password);
-  stored.details.notes = std::move(edited.details.notes);
-  stored.overview.tags = std::move(edited.overview.tags);
-  stored.overview.urls = merged_urls(std::move(edited.overview.urls), std::move(stored.overview.urls));
-  stored.details.document = std::move(edited.details.document);
 }
 
 }  // namespace tev_sdk_decrypted_item_api

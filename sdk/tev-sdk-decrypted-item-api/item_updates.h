@@ -67,24 +67,34 @@ tev::Result<VaultItemUpdates, Error> vault_item_updates_from_response(
 
 // Carries the edits of `edited` (an item made from a host record) onto
 // `stored` (the item as loaded), at the time `now` (Unix seconds):
-// - the title, the login fields, "password", "notesPlain", "tags" and the
-//   document come from the edit; the updated time becomes `now`;
+// - the title, "tags" and the document come from the edit, and so do
+//   "notesPlain" unless the edit sends back the empty text the record showed
+//   for a stored empty or missing one; the updated time becomes `now`;
+// - what the host record of the item's category shows comes from the edit,
+//   what it leaves out stays as stored: websites ("URLs") only for Login and
+//   Password items, login fields only for Login items, the details'
+//   "password" only for Password items (the empty text the record showed for
+//   none changes nothing);
 // - sections are matched by id, their fields by id and kind, login fields by
-//   id: a match keeps its stored JSON and position (its attributes, input
-//   hints, expiry alert and, for sections, the entries that did not load),
-//   taking the title and value from the edit; new entries start bare and
+//   id and then by designation: a match keeps its stored JSON and position
+//   (its attributes, input hints, expiry alert and, for sections, the entries
+//   that did not load), taking the title (not for files, whose record has
+//   none) and value from the edit; new entries start bare and
 //   entries the edit dropped go; entries of the stored item that never
 //   loaded stay;
-// - websites ("URLs") are matched to the stored entries by address, label and
-//   mode, then by address alone, then by their place in the list: a match
-//   keeps its stored JSON (members this library does not read), taking the
-//   three values from the edit; the others start bare, stored entries no
-//   edited one matches go, and entries that did not load stay;
-// - a designated password that changed or went away enters the password
-//   history at `now`; with a new or changed one the strength keys ("ps",
-//   "pbe", "pgrng") come from the edit;
+// - websites are matched to the stored entries by address, label and mode,
+//   then by address alone, then by their place in the list: a match keeps its
+//   stored JSON (members this library does not read), taking the three values
+//   from the edit; the others start bare, stored entries no edited one
+//   matches go, and entries that did not load stay. An item whose record
+//   showed its legacy "url" as the one website, sent back as shown, keeps
+//   its stored entries as they are;
+// - the designated password, as the merge leaves it, that changed or went
+//   away enters the password history at `now`; with a new or changed one the
+//   strength keys ("ps", "pbe", "pgrng") come from the edit, else they stay;
 // - everything else stays as stored: id, version, category, favourite and its
-//   index, state, created time, icon, apps, locations, passkey, form.
+//   index, state, created time, the legacy "url", icon, apps, locations,
+//   passkey, form.
 void apply_item_updates(tev_model_item::Item edited, tev_model_item::Item& stored, std::int64_t now);
 
 }  // namespace tev_sdk_decrypted_item_api

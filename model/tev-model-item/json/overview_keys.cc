@@ -52,6 +52,15 @@ std::optional<std::uint8_t> num_creds_of(const Json& passkey) {
   return static_cast<std::uint8_t>(n->get<std::uint64_t>());
 }
 
+// The legacy "user_handle" of a passkey summary, standard Base64.
+std::optional<std::vector<std::uint8_t>> legacy_user_handle(const Json& passkey) {
+  std::optional<std::string> text = load_string(passkey, "user_handle");
+  if (!text.has_value()) return std::nullopt;
+  auto bytes = tev_encoding::from_base64(*text);
+  if (!bytes.has_value()) return std::nullopt;
+  return std::move(bytes).value();
+}
+
 std::optional<PasskeyOverview> current_passkey(const Json& overview) {
   const Json* passkey = object_member(overview, "passkey");
   if (passkey == nullptr) return std::nullopt;
@@ -59,11 +68,7 @@ std::optional<PasskeyOverview> current_passkey(const Json& overview) {
   std::optional<std::string> rp_id = load_string(*passkey, "rpId");
   if (!credential || !rp_id) return std::nullopt;
   std::optional<std::vector<std::uint8_t>> user_handle = load_bytes(*passkey, "userHandle");
-  if (!user_handle.has_value()) {
-    if (std::optional<std::string> legacy = load_string(*passkey, "user_handle")) {
-      if (auto bytes = tev_encoding::from_base64(*legacy); bytes.has_value()) user_handle = std::move(bytes).value();
-    }
-  }
+  if (!user_handle.has_value()) user_handle = legacy_user_handle(*passkey);
   return PasskeyOverview{std::move(*credential), std::move(*rp_id), std::move(user_handle), num_creds_of(*passkey)};
 }
 
@@ -337,20 +342,32 @@ void save_passkey_prf_overview(Json& passkey, std::optional<std::uint8_t> num_cr
 }
 
 void save_passkey_overview(Json& overview, const std::optional<PasskeyOverview>& passkey, KeepUnread keep) {
+  // A stored value that does not read in the current form (the summary came
+  // from the legacy "passkeyId", or there is none) stays as stored while the
+  // item holds what the reader made of it.
+  if (keep.keeps(overview, "passkey", keep.active() && passkey == load_passkey_overview(overview),
+                 [&](const Json&) { return !current_passkey(overview).has_value(); })) {
+    return;
+  }
   if (!passkey.has_value()) {
-    if (!keep.keeps(overview, "passkey", true, [&](const Json&) { return !current_passkey(overview).has_value(); })) {
-      remove_key(overview, "passkey");
-    }
+    remove_key(overview, "passkey");
     return;
   }
   Json& object = child_object(overview, "passkey");
   save_vec_to_base64url(object, "credentialId", std::span<const std::uint8_t>(passkey->credential_id));
-  if (passkey->user_handle.has_value()) {
-    save_vec_to_base64url(object, "userHandle", std::span<const std::uint8_t>(*passkey->user_handle));
-  } else {
-    remove_key(object, "userHandle");
+  // A "userHandle" that does not decode stays, and with it the legacy
+  // "user_handle" the reader then falls back to.
+  if (!keep.keeps(object, "userHandle", passkey->user_handle == legacy_user_handle(object), undecodable_bytes)) {
+    if (passkey->user_handle.has_value()) {
+      save_vec_to_base64url(object, "userHandle", std::span<const std::uint8_t>(*passkey->user_handle));
+    } else {
+      remove_key(object, "userHandle");
+    }
+    if (!keep.keeps(object, "user_handle", !passkey->user_handle.has_value(),
+                    [&](const Json&) { return !legacy_user_handle(object).has_value(); })) {
+      remove_key(object, "user_handle");
+    }
   }
-  remove_key(object, "user_handle");
   save_or_remove(object, "rpId", passkey->rp_id);
   save_passkey_prf_overview(object, passkey->prf_num_creds, keep);
 }

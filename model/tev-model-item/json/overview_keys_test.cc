@@ -148,8 +148,17 @@ TEST(ModelOverviewKeys, PasskeySummary) {
        head + R"("url":"https://login.example.org/x","passkeyId":"AQID","passkey":{"credentialId":"AQID","rpId":"login.example.org"}})"},
       {"legacy IPv4", head + R"("url":"https://192.168.0.1/","passkeyId":"AQID"})", std::nullopt, ""},
       {"legacy IPv6", head + R"("url":"https://[::1]/","passkeyId":"AQID"})", std::nullopt, ""},
-      {"no rpId falls back to the legacy form", head + R"("url":"https://a.example","passkeyId":"AQID","passkey":{"credentialId":"BBBB"}})",
-       "a.example", head + R"("url":"https://a.example","passkeyId":"AQID","passkey":{"credentialId":"AQID","rpId":"a.example"}})"},
+      // A stored object that does not read in the current form stays as it is,
+      // also when the legacy form gives the summary.
+      {"no rpId falls back to the legacy form", head + R"("url":"https://a.example","passkeyId":"AQID","passkey":{"credentialId":"BBBB","userHandle":"BAU","prf":{"numCreds":1},"x":2}})",
+       "a.example", ""},
+      {"a legacy summary beside a passkey that is no object", head + R"("url":"https://a.example","passkeyId":"AQID","passkey":[{"x":1}]})",
+       "a.example", ""},
+      // A user handle that does not decode stays, with the legacy one the reader falls back to.
+      {"userHandle that does not decode", head + R"("passkey":{"credentialId":"AQID","userHandle":"@@","rpId":"r"}})", "r", ""},
+      {"userHandle that does not decode beside user_handle",
+       head + R"("passkey":{"credentialId":"AQID","userHandle":5,"user_handle":"+/8=","rpId":"r"}})", "r", ""},
+      {"user_handle that does not decode", head + R"("passkey":{"credentialId":"AQID","user_handle":"@@","rpId":"r"}})", "r", ""},
   };
   for (const Case& c : cases) {
     const OverviewRoundTrip r = round_trip(c.stored);
@@ -165,6 +174,10 @@ TEST(ModelOverviewKeys, PasskeySummary) {
   Json object = parse(R"({"passkey":{"rpId":"old"}})");
   save_passkey_overview(object, PasskeyOverview{{1}, std::nullopt, std::nullopt, 4});
   EXPECT_EQ(dump(object), R"({"passkey":{"credentialId":"AQ","prf":{"numCreds":4}}})");
+  // A summary other than the one the stored object gave is written over it.
+  Json legacy = parse(R"({"url":"https://a.example","passkeyId":"AQID","passkey":{"credentialId":"BBBB","userHandle":"@@"}})");
+  save_passkey_overview(legacy, PasskeyOverview{{1}, "b.example", std::vector<std::uint8_t>{2}, std::nullopt}, KeepUnread::on());
+  EXPECT_EQ(dump(legacy), R"({"url":"https://a.example","passkeyId":"AQID","passkey":{"credentialId":"AQ","userHandle":"Ag","rpId":"b.example"}})");
 }
 
 TEST(ModelOverviewKeys, IconKey) {

@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/tev-async/block_on.h"
 #include "foundation/tev-json/json_document.h"
 #include "foundation/tev-json/json_record.h"
+#include "foundation/tev-passwords/password_strength.h"
 #include "model/tev-item-format/item.h"
 #include "sdk/tev-sdk-core/handlers/items.h"
 #include "sdk/tev-sdk-core/invocation/dispatch.h"
@@ -37,16 +39,19 @@ struct Saved {
   std::string details;
 };
 
-// Stores a Login item loaded from the two documents, gets it, edits its
-// record (the title when `title` is given, then the websites), puts it and
-// gives the documents of the item as the service then holds it.
-Saved put_edited(const std::string& overview, const std::string& details, const WebsitesEdit& edit,
-                 const char* title) {
+// An edit of the whole host record.
+using RecordEdit = std::function<void(Host& record)>;
+
+// Stores an item of the category (a template id) loaded from the two
+// documents, gets it, edits its record, puts it and gives the documents of
+// the item as the service then holds it.
+Saved put_record(const char* category, const std::string& overview, const std::string& details,
+                 const RecordEdit& edit) {
   auto service = std::make_shared<FakeItemService>();
   auto client = std::make_shared<Client>(service);
   const auto vault = service->add_vault("Vault");
   tev_model_item::ItemMetadata metadata;
-  metadata.category = tev_vq_schema::categories::Category::from("001");
+  metadata.category = tev_vq_schema::categories::Category::from(category);
   metadata.version = 1;
   const auto id = service->add_item(
       vault, tev_model_item::Item::from_stored_documents(
@@ -60,8 +65,7 @@ Saved put_edited(const std::string& overview, const std::string& details, const 
   const Outcome got = run(operations::ItemsGet{{std::string(vault.as_str()), std::string(id.as_str())}});
   if (!got.has_value()) return {got.error().to_json(), ""};
   Host record = Host::parse(std::string(got->view()));
-  if (title != nullptr) record["title"] = title;
-  edit(record["websites"]);
+  edit(record);
   auto item = tev_json::from_text<model::item::Item>(record.dump());
   if (!item.has_value()) return {"unreadable record", ""};
   const Outcome put = run(operations::ItemsPut{std::move(item).value()});
@@ -72,6 +76,15 @@ Saved put_edited(const std::string& overview, const std::string& details, const 
   auto written = tev_item_format::serialize_item(held.value());
   if (!written.has_value()) return {"not written", ""};
   return {tev_json::dump(written->overview).value(), tev_json::dump(written->details).value()};
+}
+
+// A Login item: the title edited when `title` is given, then the websites.
+Saved put_edited(const std::string& overview, const std::string& details, const WebsitesEdit& edit,
+                 const char* title) {
+  return put_record("001", overview, details, [&](Host& record) {
+    if (title != nullptr) record["title"] = title;
+    edit(record["websites"]);
+  });
 }
 
 std::string with_title(std::string text, const std::string& title) {
@@ -138,6 +151,125 @@ TEST(ItemsPut, AFormThatIsNoObjectAndOtherDetailsStay) {
   const Saved saved = put_edited(R"({"title":"Old"})", details, no_edit, "New");
   EXPECT_EQ(saved.overview, R"({"title":"New","ainfo":"u"})");
   EXPECT_EQ(saved.details, details);
+}
+
+// The value of the record's built-in field (no section) with the id, or nullptr.
+Host* built_in(Host& record, const char* id) {
+  for (Host& field : record["fields"]) {
+    if (field["id"] == id && field["sectionId"].is_null()) return &field["value"];
+  }
+  return nullptr;
+}
+
+// The title and the built-in password edited.
+void retitle_with_password(Host& record) {
+  record["title"] = "New";
+  Host* password = built_in(record, "password");
+  ASSERT_NE(password, nullptr);
+  *password = "pw2";
+}
+
+// The strength score an edited password is saved with.
+std::string score_of(const char* password) {
+  auto score = tev_strength_estimate::strength_for_password(password);
+  return score.has_value() ? std::to_string(static_cast<int>(score.value())) : "none";
+}
+
+TEST(ItemsPut, KeepsWhatTheRecordOfTheCategoryDoesNotShow) {
+  const std::string urls = R"("url":"https://legacy.test","URLs":[{"u":"https://a.test","l":"A","m":"host"},)"
+                           R"({"u":"https://b.test","l":"B","m":"default","x":1}])";
+  const std::string strength = R"("ps":40,"pbe":12.5,"pgrng":true)";
+  const std::string login_fields =
+      R"("fields":[{"value":"alice","id":"username","name":"username","type":"T","designation":"username"},)"
+      R"({"value":"pw1","id":"password","name":"password","type":"P","designation":"password"}])";
+  const std::string history = R"("passwordHistory":[{"value":"pw1","time":1800000000}])";
+  auto retitle = [](Host& record) { record["title"] = "New"; };
+  struct Case {
+    const char* name;
+    const char* category;
+    std::string overview;  // the stored members after "title"
+    std::string details;
+    RecordEdit edit;  // besides the title
+    // After the save: "ainfo" (the subtitle, computed on every save; nullptr:
+    // not compared), the overview's other members after "title", and the
+    // details; none: as stored.
+    const char* ainfo;
+    std::optional<std::string> want_overview;
+    std::optional<std::string> want_details;
+  };
+  const Case cases[] = {
+      {"a secure note's URL entries", "003", urls, "{}", retitle, "", std::nullopt, std::nullopt},
+      {"a server's URL entries", "110", urls, "{}", retitle, "", std::nullopt, std::nullopt},
+      {"API credentials' URL entries", "112", urls, "{}", retitle, "", std::nullopt, std::nullopt},
+      {"a secure note's details password and its strength", "003", strength, R"({"password":"pw"})", retitle, "",
+       std::nullopt, std::nullopt},
+      {"a secure note's login fields", "003", strength, "{" + login_fields + "}", retitle, "", std::nullopt, std::nullopt},
+      {"a server's login fields", "110", strength, "{" + login_fields + "}", retitle, "", std::nullopt, std::nullopt},
+      {"a password item's login fields", "005", strength, "{" + login_fields + "}", retitle, nullptr, std::nullopt, std::nullopt},
+      {"a login's details password", "001", strength, "{" + login_fields + R"(,"password":"other"})", retitle,
+       "alice", std::nullopt, std::nullopt},
+      {"a login's passkey summary without \"rpId\" beside the legacy one", "001",
+       R"("url":"https://rp.test/in","passkeyId":"CQkJ","passkey":{"credentialId":"AQID","userHandle":"BAU",)"
+       R"("prf":{"numCreds":1},"x":{"y":2}})",
+       "{}", retitle, "\u2014", std::nullopt, std::nullopt},
+      {"a passkey summary whose user handle does not decode", "001",
+       R"("passkey":{"credentialId":"AQID","userHandle":"@@","rpId":"rp.test"})", "{}", retitle, "\u2014", std::nullopt, std::nullopt},
+      {"a passkey summary whose user handle does not decode, beside a legacy one", "001",
+       R"("passkey":{"credentialId":"AQID","userHandle":"@@","user_handle":"BAU=","rpId":"rp.test"})", "{}", retitle,
+       "\u2014", std::nullopt, std::nullopt},
+      {"a details passkey whose members do not decode", "001", "",
+       R"({"passkey":{"type":"webauthn","createdAt":"soon","privateKey":"@@","userHandle":7,)"
+       R"("prf":{"alg":"HMAC_SHA256","credWithUv":"@@"},"x":1}})",
+       retitle, "\u2014", std::nullopt, std::nullopt},
+      {"a stored empty note, shown as none", "110", "", R"({"notesPlain":""})", retitle, "", std::nullopt,
+       std::nullopt},
+      {"a login's legacy website, sent back as shown", "001", R"("url":"https://legacy.test")", "{}", retitle,
+       "\u2014", std::nullopt, std::nullopt},
+      {"a login's fields stored under other ids", "001", "",
+       R"({"fields":[{"value":"alice","id":"email","name":"Email","type":"E","designation":"username","x":1},)"
+       R"({"value":"pw1","id":"pass","name":"Pass","type":"P","designation":"password"}]})",
+       retitle, "alice", std::nullopt, std::nullopt},
+      {"a file's title", "003", "",
+       R"({"sections":[{"name":"s","title":"S","fields":[{"t":"Scan","n":"f1","k":"file","v":{"fileName":"a.txt",)"
+       R"("documentId":"doc1","unencryptedSize":3,"encryptedSize":19,"integrityHash":"AQID","nonce":"AAAAAAAAAAAAAAAA"}}]}]})",
+       retitle, "", std::nullopt, std::nullopt},
+      // The host's edits still land.
+      {"a login's websites removed", "001", R"("URLs":[{"u":"https://a.test","l":"A","m":"host","x":1}])", "{}",
+       [](Host& record) {
+         record["title"] = "New";
+         record["websites"] = Host::array();
+       },
+       "\u2014", "", std::nullopt},
+      {"a login's password edited", "001", strength, "{" + login_fields + "}",
+       retitle_with_password,
+       "alice", R"("ps":)" + score_of("pw2") + R"(,"pbe":0.0,"pgrng":false)",
+       R"({"fields":[{"value":"alice","id":"username","name":"username","type":"T","designation":"username"},)"
+       R"({"value":"pw2","id":"password","name":"password","type":"P","designation":"password"}],)" +
+           history + "}"},
+      {"a login's password edited, stored under another id", "001", "",
+       R"({"fields":[{"value":"pw1","id":"pass","name":"Pass","type":"P","designation":"password","x":1}]})",
+       retitle_with_password, "\u2014", R"("ps":)" + score_of("pw2") + R"(,"pbe":0.0,"pgrng":false)",
+       R"({"fields":[{"value":"pw2","id":"pass","name":"Pass","type":"P","designation":"password","x":1}],)" + history +
+           "}"},
+      {"a password item's password edited", "005", strength, R"({"password":"pw1"})",
+       retitle_with_password,
+       nullptr, R"("ps":)" + score_of("pw2") + R"(,"pbe":0.0,"pgrng":false)",
+       R"({"password":"pw2",)" + history + "}"},
+  };
+  for (const Case& c : cases) {
+    const std::string stored_overview = R"({"title":"Old")" + (c.overview.empty() ? "" : "," + c.overview) + "}";
+    const Saved saved = put_record(c.category, stored_overview, c.details, c.edit);
+    Host overview = Host::parse(saved.overview, nullptr, false);
+    ASSERT_FALSE(overview.is_discarded()) << c.name << ": " << saved.overview;
+    const Host ainfo = overview.contains("ainfo") ? overview["ainfo"] : Host();
+    overview.erase("ainfo");
+    if (c.ainfo != nullptr) {
+      EXPECT_EQ(ainfo, Host(c.ainfo)) << c.name;
+    }
+    const std::string rest = c.want_overview.value_or(c.overview);
+    EXPECT_EQ(overview.dump(), R"({"title":"New")" + (rest.empty() ? "" : "," + rest) + "}") << c.name;
+    EXPECT_EQ(saved.details, c.want_details.value_or(c.details)) << c.name;
+  }
 }
 
 }  // namespace
