@@ -27,11 +27,21 @@ std::string_view method_name(Method method);
 using Headers = std::vector<std::pair<std::string, std::string>>;
 using Bytes = std::vector<std::uint8_t>;
 
+// The most body bytes a reply may have when its request names no other limit
+// (128 MiB). The largest replies the server sends on purpose are batches of
+// 50 items, whose sealed records stay far below it; file contents, capped
+// well under it too, come with their own limit.
+inline constexpr std::uint64_t kMaxReplyBytes = std::uint64_t{128} << 20;
+
 struct HttpRequest {
   Method method = Method::Get;
   std::string url;
   Headers headers;
   Bytes body;
+
+  // The most reply body bytes the caller accepts. A longer reply fails with
+  // HttpClientError::reply_too_long, and no more of it is read.
+  std::uint64_t max_reply_bytes = kMaxReplyBytes;
 };
 
 // The fetcher's failure: the HTTP client's error, a host-supplied fetcher's
