@@ -19,7 +19,8 @@ UnauthenticatedSession::UnauthenticatedSession(std::string tev_user_agent, std::
       default_headers_(std::move(default_headers)) {}
 
 tev_async::Task<tev::Result<Bytes, Error>> UnauthenticatedSession::request(Method method, std::string url,
-                                                                           HeaderMap headers, RequestBody body) const {
+                                                                           HeaderMap headers, RequestBody body,
+                                                                           std::uint64_t max_reply_bytes) const {
   const std::optional<tev_sdk_http_fetcher::Method> fetcher_method = method.to_fetcher_method();
   if (!fetcher_method.has_value()) co_return tev::Err(Error::new_internal_error("unsupported http method"));
   headers.insert_or_assign(std::string(kTevUserAgentHeader), tev_user_agent_);
@@ -27,6 +28,7 @@ tev_async::Task<tev::Result<Bytes, Error>> UnauthenticatedSession::request(Metho
   headers.insert_or_assign(std::string(kClientHeader), client_descriptor_);
   for (const auto& [name, value] : default_headers_) headers.insert_or_assign(name, value);
   tev_sdk_http_fetcher::HttpRequest exchange{*fetcher_method, std::move(url), to_fetcher_headers(headers), {}};
+  exchange.max_reply_bytes = max_reply_bytes;
   tev::Result<Bytes, tev_sdk_http_fetcher::Error> reply = Bytes();
   if (auto* shared = std::get_if<std::shared_ptr<const Bytes>>(&body)) {
     reply = co_await fetcher_->request_shared_body(std::move(exchange), std::move(*shared));
@@ -53,14 +55,16 @@ tev::Result<std::shared_ptr<AuthenticatedSession>, Error> AuthenticatedSession::
 }
 
 tev_async::Task<tev::Result<Bytes, Error>> AuthenticatedSession::request(Method method, std::string url,
-                                                                         HeaderMap headers, RequestBody body) const {
+                                                                         HeaderMap headers, RequestBody body,
+                                                                         std::uint64_t max_reply_bytes) const {
   headers.insert_or_assign(std::string(kSessionIdHeader), std::string(session_id()));
   tev::Result<tev_url::Url, tev_url::ParseError> parsed = tev_url::Url::parse(url);
   if (!parsed.has_value())
     co_return tev::Err(Error::to_internal_error("attempting to send a request to a malformed URL", parsed.error()));
   const std::uint64_t request_id = request_counter_.fetch_add(1, std::memory_order_seq_cst);
   headers.insert_or_assign(std::string(kMacHeader), session_key_.request_mac(method.name(), parsed.value(), request_id));
-  co_return co_await inner_.request(std::move(method), std::move(url), std::move(headers), std::move(body));
+  co_return co_await inner_.request(std::move(method), std::move(url), std::move(headers), std::move(body),
+                                    max_reply_bytes);
 }
 
 tev::Result<tev::SecretBytes, Error> AuthenticatedSession::decrypt_response(std::span<const std::uint8_t> bytes) const {

@@ -52,9 +52,11 @@ class UnauthenticatedSession {
   UnauthenticatedSession(std::string tev_user_agent, std::string analytics_user_agent, std::string client_descriptor,
                          std::shared_ptr<tev_sdk_http_fetcher::HttpFetcher> fetcher, HeaderMap default_headers);
 
-  // The send step. The method must be one that validate accepts.
-  tev_async::Task<tev::Result<Bytes, Error>> request(Method method, std::string url, HeaderMap headers,
-                                                     RequestBody body) const;
+  // The send step. The method must be one that validate accepts; a reply
+  // body longer than `max_reply_bytes` fails.
+  tev_async::Task<tev::Result<Bytes, Error>> request(
+      Method method, std::string url, HeaderMap headers, RequestBody body,
+      std::uint64_t max_reply_bytes = tev_sdk_http_fetcher::kMaxReplyBytes) const;
 
   const std::string& tev_user_agent() const { return tev_user_agent_; }
   const std::string& analytics_user_agent() const { return analytics_user_agent_; }
@@ -85,8 +87,9 @@ class AuthenticatedSession {
   AuthenticatedSession& operator=(const AuthenticatedSession&) = delete;
 
   // Signs and sends. A URL the parser refuses fails before a request id is taken.
-  tev_async::Task<tev::Result<Bytes, Error>> request(Method method, std::string url, HeaderMap headers,
-                                                     RequestBody body) const;
+  tev_async::Task<tev::Result<Bytes, Error>> request(
+      Method method, std::string url, HeaderMap headers, RequestBody body,
+      std::uint64_t max_reply_bytes = tev_sdk_http_fetcher::kMaxReplyBytes) const;
   // Opens a reply envelope with the session key ("when decrypting request body: ...").
   [[nodiscard]] tev::Result<tev::SecretBytes, Error> decrypt_response(std::span<const std::uint8_t> bytes) const;
 
