@@ -84,7 +84,8 @@ tev_async::Task<tev::Result<tev::SecretBytes, Error>> AuthenticatedVqClient::req
   const bool decrypt = builder.decrypt_response;
   tev::Result<Sent, Error> sent = co_await send(std::move(builder));
   if (!sent.has_value()) co_return tev::Err(std::move(sent).error());
-  if (!decrypt) co_return tev::SecretBytes(std::span<const std::uint8_t>(sent.value().reply));
+  // The received buffer itself, not a copy: a file download is decrypted in it.
+  if (!decrypt) co_return tev::SecretBytes(std::move(sent.value().reply));
   co_return sent.value().session->decrypt_response(sent.value().reply);
 }
 
