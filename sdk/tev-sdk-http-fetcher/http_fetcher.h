@@ -28,9 +28,9 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 using Bytes = std::vector<std::uint8_t>;
 
 // The most body bytes a reply may have when its request names no other limit
-// (128 MiB). The largest replies the server sends on purpose are batches of
-// 50 items, whose sealed records stay far below it; file contents, capped
-// well under it too, come with their own limit.
+// (128 MiB): far above the largest replies the server sends on purpose (item
+// batches and overview lists, megabytes at most), and above even a whole file
+// sealed in a JSON envelope; file downloads come with their own limit.
 inline constexpr std::uint64_t kMaxReplyBytes = std::uint64_t{128} << 20;
 
 struct HttpRequest {
