@@ -1,4 +1,4 @@
-"""A 50,000,000-byte file through the C interface, as a Python host sees it,
+"""A 50,000,000-byte file (or --size bytes) through the C interface, as a Python host sees it,
 against tev-test-server (--fixture files) on loopback:
 
   attach  ItemsFilesAttach of the content (Base64 in the invocation), warm:
@@ -17,7 +17,7 @@ The reference is the item service alone on the same content
 Run by hand from the build tree's environment:
   TEV_SDK_CORE_LIB=build/release/ffi/tev-ffi-core/libtev_sdk_core.so \\
   TEV_TEST_SERVER=build/release/testing/test-server/tev-test-server \\
-  PYTHONPATH=hosts/python python3 bench/tev-ffi-core/files_ffi_bench.py [--rounds N]
+  PYTHONPATH=hosts/python python3 bench/tev-ffi-core/files_ffi_bench.py [--rounds N] [--size BYTES]
 """
 
 import argparse
@@ -56,7 +56,9 @@ def reset_peak():
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--size", type=int, default=CONTENT, help="the file's size in bytes")
     args = parser.parse_args()
+    size = args.size
 
     server = E2eServer("files", integration="FilesBench")
     vault = server.start["vaults"]["Demo Vault"]
@@ -75,7 +77,7 @@ def main():
     record = json.loads(invoke("ItemsFilesReplaceDocument",
                                {"item": record, "doc_params": {"name": "seed", "content": [1]}}))
 
-    content = base64.b64encode(os.urandom(CONTENT)).decode()
+    content = base64.b64encode(os.urandom(size)).decode()
     def raw_read_peak(file_id):
         # The call as the host library makes it, without copying the result out.
         from tev_sdk.ffi import TevCallStatus
@@ -87,7 +89,7 @@ def main():
         base = status_kb("VmRSS")
         status = TevCallStatus()
         result = server.lib.lib.tev_ffi_core_invoke_sync(invocation, ctypes.byref(status))
-        peak = (status_kb("VmHWM") - base) * 1024 / CONTENT if measured else None
+        peak = (status_kb("VmHWM") - base) * 1024 / size if measured else None
         server.lib._raise_for(status)
         server.lib.free_buffer(result)
         return peak
@@ -110,7 +112,7 @@ def main():
                                          "attr": {"name": "", "id": file_id, "size": 0}})
         read_times.append(time.perf_counter() - started)
         if measured:
-            peaks.append((status_kb("VmHWM") - base) * 1024 / CONTENT)
+            peaks.append((status_kb("VmHWM") - base) * 1024 / size)
         text_sizes.append(len(text))
         del text
         library_peak = raw_read_peak(file_id)
@@ -126,7 +128,7 @@ def main():
     print("read    %s" % summary(read_times, "s"))
     if peaks:
         print("        peak growth x content: %s" % summary(peaks, ""))
-    print("        result text x content: %.3f" % (text_sizes[-1] / CONTENT))
+    print("        result text x content: %.3f" % (text_sizes[-1] / size))
     if library_peaks:
         print("library peak growth x content: %s" % summary(library_peaks, ""))
     server.close()

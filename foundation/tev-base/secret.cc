@@ -36,6 +36,26 @@ void notify_wiped(const void* data, std::size_t size) {
 }
 }  // namespace internal
 
+void SecretBytes::clear_and_release() noexcept {
+  if (bytes_.capacity() == 0) return;
+  internal::secure_wipe(bytes_.data(), bytes_.capacity());
+  internal::notify_wiped(bytes_.data(), bytes_.capacity());
+  std::vector<std::uint8_t>().swap(bytes_);
+}
+
+void SecretBytes::grow_with(std::size_t needed, std::span<const std::uint8_t> more) {
+  reallocate(std::max(needed, 2 * bytes_.capacity()), more);
+}
+
+void SecretBytes::reallocate(std::size_t capacity, std::span<const std::uint8_t> more) {
+  std::vector<std::uint8_t> next;
+  next.reserve(capacity);
+  next.insert(next.end(), bytes_.begin(), bytes_.end());
+  next.insert(next.end(), more.begin(), more.end());
+  clear_and_release();
+  bytes_ = std::move(next);
+}
+
 bool SecretBytes::equals(std::span<const std::uint8_t> other) const {
   if (other.size() != bytes_.size()) return false;
   return other.empty() || CRYPTO_memcmp(other.data(), bytes_.data(), other.size()) == 0;

@@ -2,7 +2,10 @@
 //
 // SecretBytes and SecretString own a heap buffer that is wiped (the whole
 // capacity, with secure_wipe) whenever the buffer is released: on
-// destruction, on reallocation while growing, and on clear_and_release().
+// destruction, on reallocation while growing, on being replaced by a move, and
+// on clear_and_release(). SecretBytes can take over a byte vector's buffer
+// (received bytes that are about to be decrypted in place), which is wiped
+// from then on.
 // Short contents never live inline, unlike std::string's small-string buffer.
 // Copies are explicit (clone()) so that a secret is not duplicated by accident.
 #ifndef TEV_FOUNDATION_TEV_BASE_SECRET_H_
@@ -54,10 +57,19 @@ class SecretBytes {
   SecretBytes() = default;
   explicit SecretBytes(std::size_t size) : bytes_(size) {}
   explicit SecretBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes.begin(), bytes.end()) {}
-  SecretBytes(SecretBytes&&) noexcept = default;
-  SecretBytes& operator=(SecretBytes&&) noexcept = default;
+  // Takes over the vector's buffer without copying it.
+  explicit SecretBytes(std::vector<std::uint8_t>&& bytes) noexcept : bytes_(std::move(bytes)) {}
+  SecretBytes(SecretBytes&& other) noexcept : bytes_(std::move(other.bytes_)) {}
+  SecretBytes& operator=(SecretBytes&& other) noexcept {
+    if (this != &other) {
+      clear_and_release();
+      bytes_ = std::move(other.bytes_);
+    }
+    return *this;
+  }
   SecretBytes(const SecretBytes&) = delete;
   SecretBytes& operator=(const SecretBytes&) = delete;
+  ~SecretBytes() { clear_and_release(); }
 
   SecretBytes clone() const { return SecretBytes(span()); }
 
@@ -70,17 +82,38 @@ class SecretBytes {
   std::span<std::uint8_t> span() { return bytes_; }
   std::span<const std::uint8_t> span() const { return bytes_; }
 
-  void resize(std::size_t size) { bytes_.resize(size); }
-  void reserve(std::size_t capacity) { bytes_.reserve(capacity); }
-  void push_back(std::uint8_t b) { bytes_.push_back(b); }
-  void append(std::span<const std::uint8_t> more) { bytes_.insert(bytes_.end(), more.begin(), more.end()); }
-  void clear_and_release() { std::vector<std::uint8_t, WipingAllocator<std::uint8_t>>().swap(bytes_); }
+  void resize(std::size_t size) {
+    if (size > bytes_.capacity()) grow_with(size, {});
+    bytes_.resize(size);
+  }
+  void reserve(std::size_t capacity) {
+    if (capacity > bytes_.capacity()) reallocate(capacity, {});
+  }
+  void push_back(std::uint8_t b) { append(std::span<const std::uint8_t>(&b, 1)); }
+  // `more` may lie in these bytes' own buffer.
+  void append(std::span<const std::uint8_t> more) {
+    if (more.size() > bytes_.capacity() - bytes_.size()) {
+      grow_with(bytes_.size() + more.size(), more);
+      return;
+    }
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + more.size());  // within the capacity: `more` stays where it is
+    if (!more.empty()) std::memcpy(bytes_.data() + at, more.data(), more.size());
+  }
+  // Wipes and frees the buffer; the bytes are then empty.
+  void clear_and_release() noexcept;
 
   // Constant-time comparison of contents (the lengths are not secret).
   bool equals(std::span<const std::uint8_t> other) const;
 
  private:
-  std::vector<std::uint8_t, WipingAllocator<std::uint8_t>> bytes_;
+  // Room for at least `needed` bytes, growing geometrically, with `more`
+  // appended; the old buffer goes only after `more` is copied.
+  void grow_with(std::size_t needed, std::span<const std::uint8_t> more);
+  // The bytes, then `more`, in a new buffer of `capacity` bytes; the old one is wiped.
+  void reallocate(std::size_t capacity, std::span<const std::uint8_t> more);
+
+  std::vector<std::uint8_t> bytes_;
 };
 
 // Text held on the C heap (std::malloc), so that a finished text can be handed

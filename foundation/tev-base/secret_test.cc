@@ -88,6 +88,45 @@ TEST_F(WipeObserverTest, MovingKeepsTheBlockAndWipesWhatIsReplaced) {
   EXPECT_EQ(wiped_.size(), 1u);
 }
 
+TEST_F(WipeObserverTest, BytesTakeOverAVectorsBufferAndWipeIt) {
+  std::vector<std::uint8_t> received(1000, 0x5A);
+  const std::uint8_t* block = received.data();
+  {
+    SecretBytes taken(std::move(received));
+    EXPECT_EQ(taken.data(), block) << "not copied";
+    EXPECT_EQ(taken.size(), 1000u);
+    EXPECT_EQ(taken[999], 0x5A);
+    EXPECT_TRUE(wiped_.empty());
+  }
+  ASSERT_EQ(wiped_.size(), 1u);
+  EXPECT_TRUE(wiped_[0]);
+}
+
+// Growing by each way there is, and being replaced by a move, releases only
+// wiped buffers; a move keeps the buffer.
+TEST_F(WipeObserverTest, BytesWipeEveryBufferTheyLeave) {
+  SecretBytes b(std::vector<std::uint8_t>{1, 2, 3});
+  b.push_back(4);
+  EXPECT_EQ(wiped_.size(), 1u);
+  b.append(std::vector<std::uint8_t>(100, 5));
+  b.reserve(1000);
+  b.resize(5000);
+  EXPECT_EQ(wiped_.size(), 4u);
+  EXPECT_EQ(b.size(), 5000u);
+  EXPECT_EQ(b[3], 4);
+  EXPECT_EQ(b[103], 5);
+  EXPECT_EQ(b[4999], 0);
+  const std::uint8_t* block = b.data();
+  SecretBytes other(std::size_t{10});
+  other = std::move(b);
+  EXPECT_EQ(other.data(), block);
+  EXPECT_TRUE(b.empty());
+  EXPECT_EQ(wiped_.size(), 5u) << "the replaced buffer";
+  other.clear_and_release();
+  EXPECT_EQ(wiped_.size(), 6u);
+  EXPECT_TRUE(std::all_of(wiped_.begin(), wiped_.end(), [](bool w) { return w; }));
+}
+
 // Every byte of the range and none beside it, whatever its start and length.
 TEST(SecureWipe, ZeroesExactlyTheRange) {
   for (std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{63}, std::size_t{64}, std::size_t{65},
@@ -127,6 +166,15 @@ TEST(SecretString, AppendsItsOwnTextAcrossGrowth) {
   s.reserve(64);
   s.append(s.view().substr(2, 3));  // fits
   EXPECT_EQ(s, "abcdabcdcda");
+}
+
+TEST(SecretBytes, AppendsItsOwnBytesAcrossGrowth) {
+  SecretBytes b(std::vector<std::uint8_t>{1, 2, 3, 4});
+  b.append(b.span());  // grows: the source is the buffer being replaced
+  EXPECT_TRUE(b.equals(std::vector<std::uint8_t>{1, 2, 3, 4, 1, 2, 3, 4}));
+  b.reserve(64);
+  b.append(b.span().subspan(2, 3));  // fits
+  EXPECT_TRUE(b.equals(std::vector<std::uint8_t>{1, 2, 3, 4, 1, 2, 3, 4, 3, 4, 1}));
 }
 
 TEST(SecretBytes, ConstantTimeEquality) {

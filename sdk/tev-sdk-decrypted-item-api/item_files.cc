@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "crypto/tev-crypto-item-keys/item_keys.h"
+#include "crypto/tev-crypto/error.h"
 #include "sdk/tev-sdk-decrypted-item-api/decrypted_item_client.h"
 #include "sdk/tev-sdk-vq-client/routes/file_api.h"
 
@@ -19,6 +20,11 @@ tev::Result<void, Error> check_upload_length(std::uint64_t length) {
   }
   if (length > kMaxFileSize) return tev::Err(Error::file_too_large());
   return {};
+}
+
+std::uint64_t download_limit(const tev_model_item::DocumentAttributes& attributes) {
+  const std::uint64_t recorded = attributes.encrypted_size;
+  return recorded == 0 || recorded > kMaxEncryptedFileSize ? kMaxEncryptedFileSize : recorded;
 }
 
 }  // namespace internal
@@ -57,13 +63,18 @@ tev_async::Task<tev::Result<tev::SecretBytes, Error>> DecryptedItemClient::get_f
   if (!attributes.document_id.has_value()) co_return tev::Err(Error::internal("file uuid not found"));
 
   namespace routes = tev_sdk_vq_client::routes;
-  // Two statements, not one conditional expression: g++ 12 destroys a
-  // co_await result inside ?: twice.
-  tev_async::Task<tev::Result<tev::SecretBytes, tev_sdk_vq_client::Error>> request =
-      attributes.signing_key.has_value() ? routes::get_item_file(*client_, vault_id, item_id, *attributes.document_id)
-                                         : routes::get_file(*client_, *attributes.document_id);
-  auto downloaded = co_await std::move(request);
+  tev_sdk_vq_client::RequestBuilder request =
+      attributes.signing_key.has_value() ? routes::get_item_file_request(vault_id, item_id, *attributes.document_id)
+                                         : routes::get_file_request(*attributes.document_id);
+  request.max_reply_bytes = internal::download_limit(attributes);
+  auto downloaded = co_await client_->request_raw_bytes(std::move(request));
   if (!downloaded.has_value()) {
+    // More bytes than the attributes record: content that does not match
+    // them, ended as the integrity check ends such content.
+    if (downloaded.error().is_reply_too_long()) {
+      co_return tev::Err(Error::internal_error(
+          "error decrypting file", tev_crypto::Error::plain(tev_crypto::Error::Kind::DecryptionHashMismatch)));
+    }
     co_return tev::Err(Error::from_vq_client_error(std::move(downloaded).error(), OperationContext::File));
   }
 

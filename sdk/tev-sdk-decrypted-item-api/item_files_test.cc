@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,38 @@ TEST_F(ItemFilesTest, DownloadRouteFollowsTheSigningKey) {
     EXPECT_EQ(header(sent, "Accept"), "application/octet-stream, application/json");
   }
   EXPECT_EQ(fetcher->requests().size(), 2u);
+}
+
+// Each download accepts as many reply bytes as the attributes record; a size
+// they do not record, or one no file within the 50 MB bound has, gives that
+// bound's encrypted size. A longer reply fails as content that does not match.
+TEST_F(ItemFilesTest, DownloadLimitIsTheRecordedEncryptedSize) {
+  const tev::SecretBytes content = pattern(300);
+  struct Case {
+    const char* name;
+    std::optional<std::uint64_t> recorded;  // none: the sealed bytes' own size
+    std::optional<std::uint64_t> limit;     // none: the sealed bytes' own size
+    bool ok;
+  };
+  const Case cases[] = {
+      {"recorded", std::nullopt, std::nullopt, true},
+      {"not recorded", 0, kMaxEncryptedFileSize, true},
+      {"beyond any file", kMaxEncryptedFileSize + 1, kMaxEncryptedFileSize, true},
+      {"one byte short of the reply", 315, 315, false},
+  };
+  for (const auto& c : cases) {
+    DocumentAttributes a = sealed_file(content.span(), true);
+    ASSERT_EQ(a.encrypted_size, 316u);
+    if (c.recorded.has_value()) a.encrypted_size = *c.recorded;
+    auto r = download(a);
+    EXPECT_EQ(fetcher->requests().back().max_reply_bytes, c.limit.value_or(316)) << c.name;
+    ASSERT_EQ(r.has_value(), c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_TRUE(r->equals(content.span())) << c.name;
+    } else {
+      EXPECT_EQ(error_text(r.error()), "error decrypting file: DecryptionHashMismatch") << c.name;
+    }
+  }
 }
 
 TEST_F(ItemFilesTest, DownloadFailures) {

@@ -30,6 +30,7 @@ std::string HttpClientError::display() const {
     case Kind::Upgrade: text = "error upgrading connection"; break;
   }
   if (url_) text.append(" for url (").append(*url_).append(")");
+  if (too_long_) text.append(": ").append(kReplyTooLong);
   return text;
 }
 
@@ -37,7 +38,9 @@ tev_log::FmtResult log_format(tev_log::Formatter& f, const HttpClientError& e) {
   using Kind = HttpClientError::Kind;
   switch (e.kind()) {
     case Kind::Builder: return f.write_str("bad data provided to builder");
-    case Kind::Body: return f.write_str("request or response body error");
+    case Kind::Body:
+      if (e.is_reply_too_long()) return f.write_str("request or response body error: ") && f.write_str(kReplyTooLong);
+      return f.write_str("request or response body error");
     case Kind::Decode: return f.write_str("error decoding response body");
     default: break;
   }

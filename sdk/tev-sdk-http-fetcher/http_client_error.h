@@ -16,6 +16,9 @@
 
 namespace tev_sdk_http_fetcher {
 
+// The cause of the error made when a reply's body passes the request's limit.
+inline constexpr const char* kReplyTooLong = "the reply is longer than the request allows";
+
 class HttpClientError {
  public:
   enum class Kind : std::uint8_t {
@@ -32,12 +35,21 @@ class HttpClientError {
                   bool connect_failure = false)
       : kind_(kind), url_(std::move(url)), causes_(std::move(causes)), connect_(connect_failure) {}
 
+  // A body error: the reply was longer than the request allows, and the
+  // transfer stopped there. Its forms end with ": " and kReplyTooLong.
+  static HttpClientError reply_too_long(std::optional<std::string> url) {
+    HttpClientError e(Kind::Body, std::move(url), {kReplyTooLong});
+    e.too_long_ = true;
+    return e;
+  }
+
   Kind kind() const { return kind_; }
   const std::optional<std::string>& url() const { return url_; }
   const std::vector<std::string>& causes() const { return causes_; }
   // The error or one of its causes is a failure to establish the connection.
   bool is_connect() const { return connect_; }
   bool is_timeout() const { return timeout_; }
+  bool is_reply_too_long() const { return too_long_; }
   void set_timeout(bool timeout) { timeout_ = timeout; }
   // The request went out on a kept-alive connection that died before any
   // byte of the reply came back: the server may never have received it.
@@ -59,6 +71,7 @@ class HttpClientError {
   bool connect_;
   bool timeout_ = false;
   bool kept_connection_closed_ = false;
+  bool too_long_ = false;
   std::uint16_t status_ = 0;
   std::optional<std::string> reason_;
 };

@@ -25,6 +25,8 @@ TEST(HttpClientError, DisplayTexts) {
   EXPECT_EQ(status.display(), "HTTP status client error (404 Not \\\"Found\\\")");
   status.set_status(503, std::nullopt);
   EXPECT_EQ(status.display(), "HTTP status server error (503 Service Unavailable)");
+  EXPECT_EQ(HttpClientError::reply_too_long(kUrl).display(),
+            "request or response body error for url (" + kUrl + "): the reply is longer than the request allows");
 }
 
 TEST(HttpClientError, LogFormsWhileTheSwitchIsUnset) {
@@ -35,6 +37,7 @@ TEST(HttpClientError, LogFormsWhileTheSwitchIsUnset) {
   const Case cases[] = {
       {HttpClientError(Kind::Builder, kUrl, {"x"}), "bad data provided to builder"},
       {HttpClientError(Kind::Body, kUrl, {"x"}), "request or response body error"},
+      {HttpClientError::reply_too_long(kUrl), "request or response body error: the reply is longer than the request allows"},
       {HttpClientError(Kind::Decode, kUrl, {"x"}), "error decoding response body"},
       {connect_error(), "error sending request for url (<redacted URL>)"},
       {HttpClientError(Kind::Upgrade, std::nullopt, {}), "error upgrading connection"},

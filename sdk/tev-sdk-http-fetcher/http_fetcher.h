@@ -27,6 +27,12 @@ std::string_view method_name(Method method);
 using Headers = std::vector<std::pair<std::string, std::string>>;
 using Bytes = std::vector<std::uint8_t>;
 
+// The most body bytes a reply may have when its request names no other limit
+// (128 MiB): far above the largest replies the server sends on purpose (item
+// batches and overview lists, megabytes at most), and above even a whole file
+// sealed in a JSON envelope; file downloads come with their own limit.
+inline constexpr std::uint64_t kMaxReplyBytes = std::uint64_t{128} << 20;
+
 struct HttpRequest {
   Method method = Method::Get;
   std::string url;
@@ -35,6 +41,10 @@ struct HttpRequest {
   // Send on a new connection, never on a kept one (a resend of a read whose
   // kept connection died).
   bool fresh_connection = false;
+
+  // The most reply body bytes the caller accepts. A longer reply fails with
+  // HttpClientError::reply_too_long, and no more of it is read.
+  std::uint64_t max_reply_bytes = kMaxReplyBytes;
 };
 
 // The fetcher's failure: the HTTP client's error, a host-supplied fetcher's

@@ -8,9 +8,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <condition_variable>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "foundation/tev-url/url.h"
@@ -114,6 +118,22 @@ int local_port_of(int fd) {
   return 0;
 }
 
+// The value of a "Content-Length" header line, when `line` is one holding a
+// decimal number; the largest value for a number too long to hold.
+std::optional<std::uint64_t> content_length(std::string_view line) {
+  constexpr std::string_view kName = "content-length:";
+  if (line.size() < kName.size() || strncasecmp(line.data(), kName.data(), kName.size()) != 0) return std::nullopt;
+  std::string_view value = line.substr(kName.size());
+  const auto first = value.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::nullopt;
+  value = value.substr(first, value.find_last_not_of(" \t\r\n") + 1 - first);
+  std::uint64_t length = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+  if (error == std::errc::result_out_of_range) return std::numeric_limits<std::uint64_t>::max();
+  if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
+  return length;
+}
+
 // True when both URLs parse and have the same (scheme, host, port) origin.
 bool same_origin(const std::string& a, const std::string& b) {
   auto first = tev_url::Url::parse(a);
@@ -149,6 +169,9 @@ struct CurlTransport::Exchange {
   long status = 0;
   bool headers_done = false;
   bool error_status = false;
+  // The reply passed request.max_reply_bytes: its transfer was stopped.
+  bool too_long = false;
+  std::uint64_t received = 0;  // body bytes libcurl handed to on_body
   // Times the request was about to go out on a connection; libcurl sends it
   // again on its own when a reused connection dies before any reply byte.
   int sends = 0;
@@ -171,8 +194,25 @@ struct CurlTransport::Exchange {
         ex->headers_done = true;
         ex->error_status = ex->status >= 400 && ex->status <= 599;
       }
+    } else if (!ex->headers_done && ex->reads_body()) {
+      // An announced length over the limit fails before any body byte is
+      // taken; one within it is the size of the only buffer the body needs.
+      if (const std::optional<std::uint64_t> length = content_length(line)) {
+        if (*length > ex->request.max_reply_bytes) {
+          ex->too_long = true;
+          return 0;
+        }
+        if (ex->status < 300) ex->body.reserve(*length);
+      }
     }
     return size * count;
+  }
+
+  // The head being read is that of a final reply whose body is read: not an
+  // error status, not 204 or 304, and not the answer to a HEAD.
+  bool reads_body() const {
+    return status >= 200 && !(status >= 400 && status <= 599) && status != 204 && status != 304 &&
+           request.method != Method::Head;
   }
 
   // Called each time libcurl is about to send the request on a connection.
@@ -190,8 +230,14 @@ struct CurlTransport::Exchange {
   static size_t on_body(char* data, size_t size, size_t count, void* self) {
     auto* ex = static_cast<Exchange*>(self);
     if (ex->error_status) return 0;  // the body of an error status is not read
-    ex->body.insert(ex->body.end(), data, data + size * count);
-    return size * count;
+    const size_t length = size * count;
+    ex->received += length;
+    if (length > ex->request.max_reply_bytes - ex->body.size()) {
+      ex->too_long = true;  // nothing more of this reply is read
+      return 0;
+    }
+    ex->body.insert(ex->body.end(), data, data + length);
+    return length;
   }
 };
 
@@ -410,6 +456,7 @@ void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
   ex->body.clear();
   ex->status = 0;
   ex->headers_done = ex->error_status = false;
+  ex->too_long = false;
   ex->sends = 0;
   const HttpRequest& req = ex->request;
   const Bytes& body = ex->shared_body ? *ex->shared_body : req.body;
@@ -489,10 +536,14 @@ void CurlTransport::finish_exchange(Exchange* raw, int code) {
   long connects = 0;
   curl_easy_getinfo(ex->easy, CURLINFO_NUM_CONNECTS, &connects);
   connections_opened_ += static_cast<std::uint64_t>(connects);
+  reply_bytes_received_ += ex->received;
 
   Outcome o;
   const auto result = static_cast<CURLcode>(code);
-  if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && ex->error_status)) {
+  if (ex->too_long) {
+    o.kind = Outcome::Kind::ReplyTooLong;  // on_header or on_body stopped the transfer
+    o.error_text = tev_sdk_http_fetcher::kReplyTooLong;
+  } else if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && ex->error_status)) {
     curl_easy_getinfo(ex->easy, CURLINFO_RESPONSE_CODE, &o.status);
     if (o.status == 0) o.status = ex->status;
     char* location = nullptr;

@@ -49,7 +49,7 @@ struct TransportOptions {
 
 // What one exchange ended with, as the transport saw it.
 struct Outcome {
-  enum class Kind { Done, BuildFailed, SendFailed, BodyFailed, RedirectRefused, Cancelled };
+  enum class Kind { Done, BuildFailed, SendFailed, BodyFailed, RedirectRefused, ReplyTooLong, Cancelled };
   Kind kind = Kind::Cancelled;
   long status = 0;
   Bytes body;
@@ -90,6 +90,9 @@ class CurlTransport {
 
   // TCP connections opened so far (for tests and benchmarks).
   std::uint64_t connections_opened() const { return connections_opened_.load(); }
+  // Reply body bytes libcurl handed over so far, of finished exchanges; the
+  // piece that took a reply past its limit is counted (for tests).
+  std::uint64_t reply_bytes_received() const { return reply_bytes_received_.load(); }
 
  private:
   struct Exchange;
@@ -130,7 +133,7 @@ class CurlTransport {
   std::vector<void*> idle_easy_;  // CURL*, transport thread only
   std::vector<Socket> sockets_;   // transport thread only
   std::atomic<std::uint64_t> connections_opened_{0};
-
+  std::atomic<std::uint64_t> reply_bytes_received_{0};
 };
 
 }  // namespace tev_sdk_native_fetcher

@@ -34,6 +34,8 @@ tev::Result<Bytes, Error> to_result(const std::string& url, Outcome o) {
       return tev::Err(Error(HttpClientError(HttpClientError::Kind::Redirect, url, {o.error_text})));
     case Outcome::Kind::BodyFailed:
       return tev::Err(Error(Error::Message{tev_sdk_http_fetcher::kBodyReadFailed}));
+    case Outcome::Kind::ReplyTooLong:
+      return tev::Err(Error(HttpClientError::reply_too_long(url)));
     case Outcome::Kind::Cancelled:
       break;
   }

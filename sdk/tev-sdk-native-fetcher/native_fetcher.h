@@ -33,6 +33,7 @@ class NativeHttpFetcher final : public tev_sdk_http_fetcher::HttpFetcher {
       HttpRequest request, std::shared_ptr<const Bytes> body) override;
 
   std::uint64_t connections_opened() const { return transport_->connections_opened(); }
+  std::uint64_t reply_bytes_received() const { return transport_->reply_bytes_received(); }
 
  private:
   explicit NativeHttpFetcher(std::unique_ptr<CurlTransport> transport) : transport_(std::move(transport)) {}

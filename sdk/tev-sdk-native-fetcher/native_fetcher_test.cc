@@ -228,6 +228,83 @@ TEST_F(NativeFetcherTest, TruncatedBodyAndStalls) {
   EXPECT_STREQ(body.error().message()->text, "Unexpected error when retrieving response contents");
 }
 
+// The caller's limit on the reply body: an announced length over it fails
+// before any body byte is taken, a chunked body fails as soon as it passes
+// it, and a body of exactly the limit arrives whole either way. The bytes
+// counted are the ones the transport took, not the ones the server wrote.
+TEST_F(NativeFetcherTest, ReplyBodyLimit) {
+  constexpr std::size_t kLimit = 1 << 20;
+  constexpr std::size_t kPiece = 64 * 1024;  // more than libcurl hands over at once
+  struct Case {
+    const char* name;
+    bool chunked;
+    std::size_t size;  // of the body the server sends
+    bool ok;
+    std::size_t most_taken;  // body bytes the transport may take
+  };
+  const Case cases[] = {
+      {"announced, far over", false, 64 * kLimit, false, 0},
+      {"announced, one byte over", false, kLimit + 1, false, 0},
+      {"announced, exactly at it", false, kLimit, true, kLimit},
+      {"chunked, far over", true, 64 * kLimit, false, kLimit + kPiece},
+      {"chunked, one byte over", true, kLimit + 1, false, kLimit + 1},
+      {"chunked, exactly at it", true, kLimit, true, kLimit},
+  };
+  for (const auto& c : cases) {
+    Reply reply{200, "start"};
+    reply.padding = c.size - reply.body.size();
+    reply.chunked = c.chunked;
+    server.set_reply("GET", "/big", reply);
+    HttpRequest request{Method::Get, url("/big"), {}, {}};
+    request.max_reply_bytes = kLimit;
+    const std::uint64_t before = fetcher->reply_bytes_received();
+    auto r = tev_async::block_on(fetcher->request(std::move(request)));
+    const std::uint64_t taken = fetcher->reply_bytes_received() - before;
+    EXPECT_LE(taken, c.most_taken) << c.name;
+    ASSERT_EQ(r.has_value(), c.ok) << c.name;
+    if (c.ok) {
+      ASSERT_EQ(r.value().size(), c.size) << c.name;
+      EXPECT_EQ(text(Bytes(r.value().begin(), r.value().begin() + 5)), "start");
+      continue;
+    }
+    const HttpClientError* e = r.error().http_client();
+    ASSERT_NE(e, nullptr) << c.name;
+    EXPECT_EQ(e->kind(), HttpClientError::Kind::Body) << c.name;
+    EXPECT_TRUE(e->is_reply_too_long()) << c.name;
+    EXPECT_EQ(tev_log::to_log_string(*e), "request or response body error: the reply is longer than the request allows");
+    if (c.chunked) {
+      EXPECT_GT(taken, kLimit - kPiece) << c.name << ": read up to the limit";
+    }
+  }
+  // The connection of a stopped reply is not used again; the next exchange works.
+  server.set_reply("GET", "/small", Reply{200, "small"});
+  EXPECT_EQ(text(fetch(*fetcher, Method::Get, url("/small")).value()), "small");
+}
+
+// Without a limit of its own a request has the fetcher's one bound; an error
+// status is reported as such, whatever length it announces.
+TEST_F(NativeFetcherTest, DefaultReplyLimitAndErrorStatuses) {
+  Reply huge{200, ""};
+  huge.padding = tev_sdk_http_fetcher::kMaxReplyBytes + 1;
+  server.set_reply("GET", "/huge", huge);
+  const std::uint64_t before = fetcher->reply_bytes_received();
+  auto r = fetch(*fetcher, Method::Get, url("/huge"));
+  ASSERT_FALSE(r.has_value());
+  ASSERT_NE(r.error().http_client(), nullptr);
+  EXPECT_TRUE(r.error().http_client()->is_reply_too_long());
+  EXPECT_EQ(fetcher->reply_bytes_received(), before);
+
+  Reply missing{404, "gone"};
+  missing.padding = 1 << 20;
+  server.set_reply("GET", "/missing", missing);
+  HttpRequest request{Method::Get, url("/missing"), {}, {}};
+  request.max_reply_bytes = 10;
+  auto status = tev_async::block_on(fetcher->request(std::move(request)));
+  ASSERT_FALSE(status.has_value());
+  ASSERT_NE(status.error().status(), nullptr);
+  EXPECT_EQ(status.error().status()->code, 404);
+}
+
 TEST(NativeFetcherTls, UntrustedSelfSignedAndWrongNameFailWithTheUrlRedacted) {
   TestCa trusted;
   TestCa stranger("Some Other CA");

@@ -62,7 +62,7 @@ tev_async::Task<tev::Result<AuthenticatedVqClient::Sent, Error>> AuthenticatedVq
   tev::Result<RequestBody, Error> body = body_to_send(builder, plain, *current);
   if (!body.has_value()) co_return tev::Err(std::move(body).error());
   tev::Result<Bytes, Error> reply =
-      co_await current->request(builder.method, url, builder.headers, std::move(body).value());
+      co_await current->request(builder.method, url, builder.headers, std::move(body).value(), builder.max_reply_bytes);
 
   if (!reply.has_value() && reply.error().kind() == Error::Kind::Unauthorized) {
     tev::Result<void, Error> refreshed = co_await session_refresher_->refresh_session();
@@ -72,7 +72,8 @@ tev_async::Task<tev::Result<AuthenticatedVqClient::Sent, Error>> AuthenticatedVq
     current = std::move(fresh).value();
     tev::Result<RequestBody, Error> resend_body = body_to_send(builder, plain, *current);
     if (!resend_body.has_value()) co_return tev::Err(std::move(resend_body).error());
-    reply = co_await current->request(builder.method, url, std::move(builder.headers), std::move(resend_body).value());
+    reply = co_await current->request(builder.method, url, std::move(builder.headers), std::move(resend_body).value(),
+                                      builder.max_reply_bytes);
   }
   if (!reply.has_value()) co_return tev::Err(std::move(reply).error());
   co_return Sent{std::move(reply).value(), std::move(current)};
@@ -83,7 +84,8 @@ tev_async::Task<tev::Result<tev::SecretBytes, Error>> AuthenticatedVqClient::req
   const bool decrypt = builder.decrypt_response;
   tev::Result<Sent, Error> sent = co_await send(std::move(builder));
   if (!sent.has_value()) co_return tev::Err(std::move(sent).error());
-  if (!decrypt) co_return tev::SecretBytes(std::span<const std::uint8_t>(sent.value().reply));
+  // The received buffer itself, not a copy: a file download is decrypted in it.
+  if (!decrypt) co_return tev::SecretBytes(std::move(sent.value().reply));
   co_return sent.value().session->decrypt_response(sent.value().reply);
 }
 

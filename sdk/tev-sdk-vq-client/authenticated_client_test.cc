@@ -317,6 +317,33 @@ TEST_F(AuthenticatedClientTest, ReplyDecryption) {
   }
 }
 
+// The builder's reply limit goes with the send and with the resend after a
+// 401; a reply past it is the transport's failure, marked as such.
+TEST_F(AuthenticatedClientTest, ReplyLimitGoesWithEverySend) {
+  replies({failing(401), plain("12345")});
+  RequestBuilder limited(StandardMethod::Get, {"api"});
+  limited.decrypt_response = false;
+  limited.max_reply_bytes = 4;
+  auto r = raw(std::move(limited));
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().kind(), Error::Kind::RequestLibrary);
+  EXPECT_TRUE(r.error().is_reply_too_long());
+  EXPECT_EQ(r.error().text(), "HTTP library: request or response body error: the reply is longer than the request allows");
+  const auto sent = fetcher->requests();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].max_reply_bytes, 4u);
+  EXPECT_EQ(sent[1].max_reply_bytes, 4u);
+
+  RequestBuilder exact(StandardMethod::Get, {"api"});
+  exact.decrypt_response = false;
+  exact.max_reply_bytes = 5;
+  EXPECT_EQ(raw(std::move(exact)).value(), "12345");
+  RequestBuilder unlimited(StandardMethod::Get, {"api"});
+  unlimited.decrypt_response = false;
+  EXPECT_EQ(raw(std::move(unlimited)).value(), "12345");
+  EXPECT_EQ(fetcher->requests().back().max_reply_bytes, tev_sdk_http_fetcher::kMaxReplyBytes) << "the one bound";
+}
+
 TEST_F(AuthenticatedClientTest, TypedRequestReadsTheOpenedReply) {
   replies({sealed_by(old_session, R"({"success":1,"extra":true})")});
   auto ok = tev_async::block_on(client().request<SuccessResponse>(RequestBuilder(StandardMethod::Get, {"api"})));

@@ -5,8 +5,11 @@
 namespace tev_sdk_vq_client {
 
 Error Error::from(const tev_sdk_http_fetcher::Error& transport) {
-  if (const auto* client = transport.http_client())
-    return request_library("HTTP library: " + tev_log::to_log_string(*client));
+  if (const auto* client = transport.http_client()) {
+    Error e = request_library("HTTP library: " + tev_log::to_log_string(*client));
+    e.reply_too_long_ = client->is_reply_too_long();
+    return e;
+  }
   if (transport.is_host_fetcher())
     return request_library("request functionality injected by the host caused an issue");
   if (const auto* status = transport.status()) {

@@ -50,6 +50,9 @@ class Error {
 
   Kind kind() const { return kind_; }
   const std::string& text() const { return text_; }
+  // A RequestLibrary error for a reply longer than its request allows: the
+  // transport stopped reading it.
+  bool is_reply_too_long() const { return reply_too_long_; }
   std::string display() const;
 
   friend bool operator==(const Error&, const Error&) = default;
@@ -58,6 +61,7 @@ class Error {
   Error(Kind kind, std::string text) : kind_(kind), text_(std::move(text)) {}
   Kind kind_;
   std::string text_;
+  bool reply_too_long_ = false;
 };
 
 // The message form (also the display text).

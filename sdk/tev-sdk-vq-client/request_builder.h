@@ -67,6 +67,9 @@ struct RequestBuilder {
   Bytes body;
   bool encrypt_body = true;      // encrypt a POST, PUT or PATCH body with the session key
   bool decrypt_response = true;  // decrypt the reply with the session key
+  // The most reply body bytes accepted; past it the transfer stops and the
+  // request fails (Error::reply_too_long).
+  std::uint64_t max_reply_bytes = tev_sdk_http_fetcher::kMaxReplyBytes;
 
   RequestBuilder(Method m, std::vector<std::string> segments) : method(std::move(m)), path(std::move(segments)) {}
 

@@ -25,18 +25,21 @@ bool resend_on_new_connection(const Method& method, const tev::Result<Bytes, tev
 }
 
 tev_async::Task<tev::Result<Bytes, Error>> UnauthenticatedSession::request(Method method, std::string url,
-                                                                           HeaderMap headers, RequestBody body) const {
+                                                                           HeaderMap headers, RequestBody body,
+                                                                           std::uint64_t max_reply_bytes) const {
   if (!method.to_fetcher_method().has_value()) co_return tev::Err(Error::new_internal_error("unsupported http method"));
   // A read carries no body, so the resend needs none of it.
-  tev::Result<Bytes, tev_sdk_http_fetcher::Error> reply = co_await send_once(method, url, headers, std::move(body), false);
+  tev::Result<Bytes, tev_sdk_http_fetcher::Error> reply =
+      co_await send_once(method, url, headers, std::move(body), false, max_reply_bytes);
   if (resend_on_new_connection(method, reply))
-    reply = co_await send_once(method, std::move(url), std::move(headers), Bytes(), true);
+    reply = co_await send_once(method, std::move(url), std::move(headers), Bytes(), true, max_reply_bytes);
   if (!reply.has_value()) co_return tev::Err(Error::from(reply.error()));
   co_return std::move(reply).value();
 }
 
 tev_async::Task<tev::Result<Bytes, tev_sdk_http_fetcher::Error>> UnauthenticatedSession::send_once(
-    const Method& method, std::string url, HeaderMap headers, RequestBody body, bool fresh_connection) const {
+    const Method& method, std::string url, HeaderMap headers, RequestBody body, bool fresh_connection,
+    std::uint64_t max_reply_bytes) const {
   const std::optional<tev_sdk_http_fetcher::Method> fetcher_method = method.to_fetcher_method();
   if (!fetcher_method.has_value())
     co_return tev::Err(tev_sdk_http_fetcher::Error(tev_sdk_http_fetcher::Error::Message{"unsupported http method"}));
@@ -45,7 +48,7 @@ tev_async::Task<tev::Result<Bytes, tev_sdk_http_fetcher::Error>> Unauthenticated
   headers.insert_or_assign(std::string(kClientHeader), client_descriptor_);
   for (const auto& [name, value] : default_headers_) headers.insert_or_assign(name, value);
   tev_sdk_http_fetcher::HttpRequest exchange{*fetcher_method, std::move(url), to_fetcher_headers(headers), {},
-                                             fresh_connection};
+                                             fresh_connection, max_reply_bytes};
   if (auto* shared = std::get_if<std::shared_ptr<const Bytes>>(&body))
     co_return co_await fetcher_->request_shared_body(std::move(exchange), std::move(*shared));
   exchange.body = std::move(std::get<Bytes>(body));
@@ -67,7 +70,8 @@ tev::Result<std::shared_ptr<AuthenticatedSession>, Error> AuthenticatedSession::
 }
 
 tev_async::Task<tev::Result<Bytes, Error>> AuthenticatedSession::request(Method method, std::string url,
-                                                                         HeaderMap headers, RequestBody body) const {
+                                                                         HeaderMap headers, RequestBody body,
+                                                                         std::uint64_t max_reply_bytes) const {
   headers.insert_or_assign(std::string(kSessionIdHeader), std::string(session_id()));
   tev::Result<tev_url::Url, tev_url::ParseError> parsed = tev_url::Url::parse(url);
   if (!parsed.has_value())
@@ -81,9 +85,9 @@ tev_async::Task<tev::Result<Bytes, Error>> AuthenticatedSession::request(Method 
     return out;
   };
   tev::Result<Bytes, tev_sdk_http_fetcher::Error> reply =
-      co_await inner_.send_once(method, url, signed_headers(), std::move(body), false);
+      co_await inner_.send_once(method, url, signed_headers(), std::move(body), false, max_reply_bytes);
   if (resend_on_new_connection(method, reply))
-    reply = co_await inner_.send_once(method, std::move(url), signed_headers(), Bytes(), true);
+    reply = co_await inner_.send_once(method, std::move(url), signed_headers(), Bytes(), true, max_reply_bytes);
   if (!reply.has_value()) co_return tev::Err(Error::from(reply.error()));
   co_return std::move(reply).value();
 }

@@ -58,14 +58,17 @@ class UnauthenticatedSession {
                          std::shared_ptr<tev_sdk_http_fetcher::HttpFetcher> fetcher, HeaderMap default_headers);
 
   // The send step, with the resend of a read whose kept connection died. The
-  // method must be one that validate accepts.
-  tev_async::Task<tev::Result<Bytes, Error>> request(Method method, std::string url, HeaderMap headers,
-                                                     RequestBody body) const;
+  // method must be one that validate accepts; a reply body longer than
+  // `max_reply_bytes` fails.
+  tev_async::Task<tev::Result<Bytes, Error>> request(
+      Method method, std::string url, HeaderMap headers, RequestBody body,
+      std::uint64_t max_reply_bytes = tev_sdk_http_fetcher::kMaxReplyBytes) const;
   // One send, with the transport's own failure; `fresh_connection`: never on
   // a kept connection.
   tev_async::Task<tev::Result<Bytes, tev_sdk_http_fetcher::Error>> send_once(const Method& method, std::string url,
                                                                             HeaderMap headers, RequestBody body,
-                                                                            bool fresh_connection) const;
+                                                                            bool fresh_connection,
+                                                                            std::uint64_t max_reply_bytes) const;
 
   const std::string& tev_user_agent() const { return tev_user_agent_; }
   const std::string& analytics_user_agent() const { return analytics_user_agent_; }
@@ -97,8 +100,9 @@ class AuthenticatedSession {
 
   // Signs and sends; a read resent after its kept connection died takes a new
   // request id. A URL the parser refuses fails before a request id is taken.
-  tev_async::Task<tev::Result<Bytes, Error>> request(Method method, std::string url, HeaderMap headers,
-                                                     RequestBody body) const;
+  tev_async::Task<tev::Result<Bytes, Error>> request(
+      Method method, std::string url, HeaderMap headers, RequestBody body,
+      std::uint64_t max_reply_bytes = tev_sdk_http_fetcher::kMaxReplyBytes) const;
   // Opens a reply envelope with the session key ("when decrypting request body: ...").
   [[nodiscard]] tev::Result<tev::SecretBytes, Error> decrypt_response(std::span<const std::uint8_t> bytes) const;
 

@@ -115,6 +115,7 @@ struct AccountStore::Impl {
   bool closing = false;
   std::size_t answering = 0;  // calls inside answer(), waited for at the store's end
   DownloadMode download_mode = DownloadMode::Intact;
+  DownloadPadding download_padding;
   std::map<std::string, std::string> item_share_policies;  // by item id; others get share_policy
   std::vector<StoredShare> shares;                         // in the order they were created
   // Vault management: the private halves of groups made by
@@ -389,7 +390,7 @@ void AccountStore::Impl::install() {
     std::lock_guard lock(mu);
     auto it = files.find(r.request.params.at("file"));
     if (it == files.end() || it->second.item) return not_found();
-    return file_download_reply(it->second, download_mode);
+    return file_download_reply(it->second, download_mode, download_padding);
   });
   on(R::GetItemFile, "GET", "/api/v2/file/{vault}/{item}/{file}", [this](const SignedRequest& r) {
     if (!accepts_file_download(r)) return bad_request();
@@ -397,7 +398,7 @@ void AccountStore::Impl::install() {
     auto it = files.find(r.request.params.at("file"));
     const std::pair<std::string, std::string> owner{r.request.params.at("vault"), r.request.params.at("item")};
     if (it == files.end() || it->second.item != owner) return not_found();
-    return file_download_reply(it->second, download_mode);
+    return file_download_reply(it->second, download_mode, download_padding);
   });
   on(R::GetKeysets, "GET", "/api/v2/account/keysets", [this](const SignedRequest&) {
     std::optional<std::vector<std::string>> records;
@@ -734,6 +735,11 @@ void AccountStore::release_all_latched() {
 void AccountStore::set_download_mode(DownloadMode mode) {
   std::lock_guard lock(impl_->mu);
   impl_->download_mode = mode;
+}
+
+void AccountStore::set_download_padding(DownloadPadding padding) {
+  std::lock_guard lock(impl_->mu);
+  impl_->download_padding = padding;
 }
 
 std::optional<StoredFile> AccountStore::file_record(const std::string& file_id) const {

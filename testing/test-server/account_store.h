@@ -238,6 +238,8 @@ class AccountStore {
   // Files and shares (store_files.h, store_shares.h).
   // How the two download routes answer from now on.
   void set_download_mode(DownloadMode mode);
+  // What the two download routes send after the file's bytes from now on.
+  void set_download_padding(DownloadPadding padding);
   // The file as stored, with the signing key its upload handed out.
   std::optional<StoredFile> file_record(const std::string& file_id) const;
   // The preflight of this item answers `policy_json` as it stands (any

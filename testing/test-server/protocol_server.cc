@@ -76,6 +76,8 @@ Reply ProtocolServer::Impl::signed_route(const RecordedRequest& r, Body mode, co
   Reply out{reply.status, reply.seal ? seal_envelope(s.key, s.id, reply.body) : reply.body, reply.headers};
   out.truncate_after = reply.truncate_after;
   out.reset_connection = reply.reset_connection;
+  out.padding = reply.padding;
+  out.chunked = reply.chunked;
   const bool typed = std::any_of(out.headers.begin(), out.headers.end(),
                                  [](const auto& h) { return strcasecmp(h.first.c_str(), "Content-Type") == 0; });
   if (!typed) out.headers.emplace_back("Content-Type", "application/json");

@@ -79,6 +79,9 @@ struct SignedReply {
   std::optional<std::size_t> truncate_after;
   // Send nothing: the connection ends with a TCP reset (Reply::reset_connection).
   bool reset_connection = false;
+  // Streamed bytes after the body, and a chunked body (Reply::padding, Reply::chunked).
+  std::size_t padding = 0;
+  bool chunked = false;
 };
 
 class ProtocolServer {

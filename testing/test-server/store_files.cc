@@ -50,8 +50,10 @@ bool accepts_file_download(const SignedRequest& r) {
   return r.request.header("Accept") == "application/octet-stream, application/json";
 }
 
-SignedReply file_download_reply(const StoredFile& file, DownloadMode mode) {
+SignedReply file_download_reply(const StoredFile& file, DownloadMode mode, DownloadPadding padding) {
   SignedReply reply{200, file.bytes, /*seal=*/false, {{"Content-Type", "application/octet-stream"}}};
+  reply.padding = padding.bytes;
+  reply.chunked = padding.chunked;
   switch (mode) {
     case DownloadMode::Intact: break;
     case DownloadMode::CorruptedByte:

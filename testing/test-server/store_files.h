@@ -31,6 +31,13 @@ enum class DownloadMode {
   EmptyBody,      // 200 with nothing
 };
 
+// What a download sends after the bytes `DownloadMode` says: this many more,
+// streamed (Reply::padding), and whether the reply is chunked.
+struct DownloadPadding {
+  std::size_t bytes = 0;
+  bool chunked = false;
+};
+
 // POST api/v3/file: "Content-Type" exactly "application/octet-stream",
 // "Content-Length" the body's length in decimal, and a body that is not a
 // session envelope; else 400. Stores the bytes under a new file id with a new
@@ -40,8 +47,8 @@ SignedReply answer_file_upload(const SignedRequest& r, std::map<std::string, Sto
 
 // The download's "Accept" is "application/octet-stream, application/json".
 bool accepts_file_download(const SignedRequest& r);
-// The stored bytes, raw, as `mode` says.
-SignedReply file_download_reply(const StoredFile& file, DownloadMode mode);
+// The stored bytes, raw, as `mode` says, then the padding.
+SignedReply file_download_reply(const StoredFile& file, DownloadMode mode, DownloadPadding padding = {});
 
 
 }  // namespace tev_test_server

@@ -133,19 +133,34 @@ struct TestServer::Impl {
     std::string content_type = "application/octet-stream";
     for (const auto& [k, v] : reply.headers)
       if (strcasecmp(k.c_str(), "Content-Type") == 0) content_type = v;
-    if (reply.body_stall.count() == 0 && !reply.truncate_after) {
+    if (reply.body_stall.count() == 0 && !reply.truncate_after && reply.padding == 0 && !reply.chunked) {
       res.set_content(reply.body, content_type);
       return;
     }
-    auto body = std::make_shared<std::string>(reply.body);
-    const std::size_t send = reply.truncate_after ? std::min(*reply.truncate_after, body->size()) : body->size();
+    auto body = std::make_shared<std::string>(std::move(reply.body));
+    const std::size_t total = body->size() + reply.padding;
+    const std::size_t send = reply.truncate_after ? std::min(*reply.truncate_after, total) : total;
     const auto stall = reply.body_stall;
-    res.set_content_provider(body->size(), content_type,
-                             [this, body, send, stall](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                               if (offset == 0 && stall.count() > 0 && !pause(stall)) return false;
-                               if (offset >= send) return false;  // cut the body short
-                               sink.write(body->data() + offset, send - offset);
-                               return send == body->size();
+    // One piece of the body, then of the padding, at `offset`; false when the
+    // body is cut short there or the client went away.
+    auto write_piece = [this, body, send, stall](std::size_t offset, httplib::DataSink& sink) {
+      if (offset == 0 && stall.count() > 0 && !pause(stall)) return false;
+      if (offset >= send) return false;
+      if (offset < body->size()) return sink.write(body->data() + offset, std::min(send, body->size()) - offset);
+      static const std::string kZeros(64 * 1024, '\0');
+      return sink.write(kZeros.data(), std::min(kZeros.size(), send - offset));
+    };
+    if (reply.chunked) {
+      res.set_chunked_content_provider(content_type, [write_piece, total](std::size_t offset, httplib::DataSink& sink) {
+        if (offset < total) return write_piece(offset, sink);
+        sink.done();
+        return true;
+      });
+      return;
+    }
+    res.set_content_provider(total, content_type,
+                             [write_piece](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               return write_piece(offset, sink);
                              });
   }
 };

@@ -35,6 +35,11 @@ struct Reply {
   std::optional<std::size_t> truncate_after;
   // Send nothing: the connection ends with a TCP reset once the handler has run.
   bool reset_connection = false;
+  // After the body, this many more bytes ('\0'), made while they are sent and
+  // never held; they count in the announced length and in truncate_after.
+  std::size_t padding = 0;
+  // Send the body chunked, with no Content-Length.
+  bool chunked = false;
 };
 
 struct RecordedRequest {

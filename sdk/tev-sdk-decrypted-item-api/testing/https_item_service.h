@@ -24,7 +24,7 @@
 #include <string>
 
 #include "sdk/tev-sdk-decrypted-item-api/decrypted_item_client.h"
-#include "sdk/tev-sdk-http-fetcher/http_fetcher.h"
+#include "sdk/tev-sdk-native-fetcher/native_fetcher.h"
 #include "sdk/tev-sdk-vq-client/authenticated_client.h"
 #include "testing/test-server/account_store.h"
 #include "testing/test-server/protocol_server.h"
@@ -61,6 +61,8 @@ class HttpsItemService {
 
   tev_test_server::ProtocolServer& server() { return *server_; }
   tev_test_server::AccountStore& store() { return *store_; }
+  // The transport every request of the harness goes through (its counters).
+  const tev_sdk_native_fetcher::NativeHttpFetcher& transport() const { return *fetcher_; }
 
   // The signed-in server client; it signs in again when a session is refused.
   const std::shared_ptr<const tev_sdk_vq_client::AuthenticatedVqClient>& vq_client() const { return vq_client_; }
@@ -90,7 +92,7 @@ class HttpsItemService {
   // transport, store, server.
   std::unique_ptr<tev_test_server::ProtocolServer> server_;
   std::unique_ptr<tev_test_server::AccountStore> store_;
-  std::shared_ptr<tev_sdk_http_fetcher::HttpFetcher> fetcher_;
+  std::shared_ptr<tev_sdk_native_fetcher::NativeHttpFetcher> fetcher_;
   std::shared_ptr<const tev_sdk_vq_client::AuthenticatedVqClient> vq_client_;
   std::unique_ptr<DecryptedItemClient> client_;
 };

@@ -1,7 +1,8 @@
 // Test-only stand-ins for the transport and the session owner.
 //
 // FakeHttpFetcher keeps every exchange it is handed and answers each with the
-// reply function's result (by default an empty 200). FakeSessionRefresher
+// reply function's result (by default an empty 200); a reply body longer than
+// the request's max_reply_bytes fails as the transport fails it. FakeSessionRefresher
 // hands out a list of sessions in turn: get_session gives the current one,
 // each refresh_session moves to the next (or fails with the scripted error).
 #ifndef TEV_SDK_TEV_SDK_VQ_CLIENT_TESTING_FAKE_HTTP_FETCHER_H_
@@ -43,7 +44,11 @@ class FakeHttpFetcher final : public tev_sdk_http_fetcher::HttpFetcher {
       requests_.push_back(request);
       reply = reply_;
     }
-    co_return reply ? reply(request, index) : Reply(tev_sdk_http_fetcher::Bytes());
+    Reply answer = reply ? reply(request, index) : Reply(tev_sdk_http_fetcher::Bytes());
+    // A reply longer than the request allows fails as over the real transport.
+    if (answer.has_value() && answer.value().size() > request.max_reply_bytes)
+      co_return tev::Err(tev_sdk_http_fetcher::HttpClientError::reply_too_long(request.url));
+    co_return answer;
   }
 
   std::vector<tev_sdk_http_fetcher::HttpRequest> requests() const {

@@ -15,7 +15,8 @@
 
 namespace tev_sdk_vq_client::testing {
 
-inline std::shared_ptr<tev_sdk_http_fetcher::HttpFetcher> fetcher_trusting_only(const tev_test_server::TestCa& ca) {
+inline std::shared_ptr<tev_sdk_native_fetcher::NativeHttpFetcher> fetcher_trusting_only(
+    const tev_test_server::TestCa& ca) {
   tev_tls::TrustOptions trust;
   trust.system_store = false;
   trust.builtin_roots = false;
