@@ -99,7 +99,7 @@ TEST_F(KeptConnection, ReadsSoonAfterEachOtherShareOneConnection) {
 
 TEST_F(KeptConnection, ReadAfterTheServerClosedTheIdleConnectionTakesANewOne) {
   ASSERT_TRUE(read().has_value());
-  std::this_thread::sleep_for(std::chrono::milliseconds(2200));  // the server closed it meanwhile
+  std::this_thread::sleep_for(std::chrono::milliseconds(2600));  // the server closed it meanwhile
   const auto second = read();
   ASSERT_TRUE(second.has_value()) << tev_log::to_log_string(second.error());
   const auto seen = ports();
@@ -116,7 +116,7 @@ TEST_F(KeptConnection, ReadsAtOnceAfterEveryKeptConnectionClosed) {
   server.set_reply("GET", "/slow", slow);
   reads_at_once("/slow", 4);
   ASSERT_EQ(fetcher->connections_opened(), 4u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2600));
   server.clear_log();
   const auto ok = reads_at_once("/read", 4);
   EXPECT_EQ(std::count(ok.begin(), ok.end(), true), 4);
@@ -150,7 +150,7 @@ TEST_F(AgedKeptConnection, ConnectionIdleLongerThanTheLimitIsNotReused) {
   ASSERT_TRUE(read().has_value());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(read().has_value());
-  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2600));
   ASSERT_TRUE(read().has_value());
   const auto seen = ports();
   ASSERT_EQ(seen.size(), 3u);

@@ -1,5 +1,5 @@
 """A host that pauses: tev-test-server closes every kept-alive connection
-after one idle second (TEV_TEST_SERVER --idle-timeout 1), and the operations
+after two idle seconds (TEV_TEST_SERVER --idle-timeout 2), and the operations
 after the pause still work. A read whose kept connection died before its
 reply is sent once more on a new connection, signed anew; the request log
 holds each request id once per session."""
@@ -11,7 +11,7 @@ import unittest
 
 from tests.e2e_server import E2eServer
 
-IDLE_SECONDS = 1
+IDLE_SECONDS = 2
 TRANSFER_ERROR = "error sending request for url (<redacted URL>)"
 
 
@@ -42,7 +42,7 @@ class PausingHost(unittest.TestCase):
 
     def pause(self):
         """Long enough for the server to close every kept connection."""
-        time.sleep(IDLE_SECONDS + 1.2)
+        time.sleep(IDLE_SECONDS + 1.5)
 
     def assert_each_request_id_once(self):
         ids = [pair for pair in map(signed, self.server.requests()) if pair is not None]
