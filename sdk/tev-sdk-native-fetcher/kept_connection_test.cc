@@ -111,10 +111,8 @@ TEST_F(KeptConnection, ReadAfterTheServerClosedTheIdleConnectionTakesANewOne) {
 // Four connections kept, all closed by the server: four reads at once each
 // find a connection that works, and each reaches the server once.
 TEST_F(KeptConnection, ReadsAtOnceAfterEveryKeptConnectionClosed) {
-  Reply slow{200, "s"};
-  slow.delay = std::chrono::milliseconds(300);  // keeps the four on four connections
-  server.set_reply("GET", "/slow", slow);
-  reads_at_once("/slow", 4);
+  // Four connections, opened one after the other, all kept.
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(read(/*fresh_connection=*/true).has_value()) << i;
   ASSERT_EQ(fetcher->connections_opened(), 4u);
   std::this_thread::sleep_for(std::chrono::milliseconds(2600));
   server.clear_log();
