@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sched.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -423,23 +422,21 @@ void CurlTransport::socket_released(const Exchange* exchange) {
     }
 }
 
-bool CurlTransport::idle_connection_closed(bool& recent) {
-  std::vector<pollfd> idle;
-  std::vector<const Socket*> of;
+CurlTransport::IdleClose CurlTransport::idle_connection_closed() {
+  const auto idle = [](const Socket& s) { return s.used && s.user == nullptr; };
+  idle_poll_.clear();
   for (const Socket& s : sockets_)
-    if (s.used && s.user == nullptr) {
-      idle.push_back({s.fd, POLLIN | POLLRDHUP, 0});
-      of.push_back(&s);
-    }
-  if (idle.empty() || poll(idle.data(), idle.size(), 0) <= 0) return false;
+    if (idle(s)) idle_poll_.push_back({s.fd, POLLIN | POLLRDHUP, 0});
+  if (idle_poll_.empty() || poll(idle_poll_.data(), idle_poll_.size(), 0) <= 0) return IdleClose::None;
   const auto now = std::chrono::steady_clock::now();
-  bool closed = false;
-  for (std::size_t i = 0; i < idle.size(); ++i) {
-    if (idle[i].revents == 0) continue;
-    closed = true;
-    if (now - of[i]->idle_since < kAgeResolution) recent = true;
+  IdleClose found = IdleClose::None;
+  std::size_t i = 0;  // idle_poll_ holds the idle sockets in the order of sockets_
+  for (const Socket& s : sockets_) {
+    if (!idle(s) || idle_poll_[i++].revents == 0) continue;
+    if (now - s.idle_since < kAgeResolution) return IdleClose::Recent;
+    found = IdleClose::Aged;
   }
-  return closed;
+  return found;
 }
 
 void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
@@ -475,10 +472,10 @@ void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
   // or that has been idle too long: the age limit drops them before reuse.
   bool fresh = changes_data(req.method) || req.fresh_connection;
   long max_idle = static_cast<long>(options_.max_idle.count());
-  bool recent = false;
-  if (!fresh && idle_connection_closed(recent)) {
-    max_idle = 0;
-    fresh = recent;  // too young for the age limit: pass the kept ones by
+  if (!fresh) {
+    const IdleClose closed = idle_connection_closed();
+    if (closed != IdleClose::None) max_idle = 0;
+    fresh = closed == IdleClose::Recent;  // too young for the age limit: pass the kept ones by
   }
   curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, max_idle);

@@ -16,6 +16,8 @@
 #ifndef TEV_SDK_TEV_SDK_NATIVE_FETCHER_CURL_TRANSPORT_H_
 #define TEV_SDK_TEV_SDK_NATIVE_FETCHER_CURL_TRANSPORT_H_
 
+#include <poll.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -103,10 +105,11 @@ class CurlTransport {
   // exchange shares, and each exchange sets only what is its own.
   void* take_easy();             // CURL*, or null
   void keep_easy(void* easy);    // back to the kept ones (or cleaned up)
-  // True when an idle connection shows data or an end that no request asked
-  // for: the server closed it. `recent` is set when such a one has been idle
-  // for less than a second (too short for the age limit to drop it).
-  bool idle_connection_closed(bool& recent);
+  // Whether an idle connection shows data or an end that no request asked
+  // for (the server closed it), and whether such a one has been idle for less
+  // than a second, too short for the age limit to drop it.
+  enum class IdleClose { None, Aged, Recent };
+  IdleClose idle_connection_closed();
 
   // The sockets of the transport's connections: which exchange is using each,
   // or since when it is idle (transport thread only).
@@ -132,6 +135,7 @@ class CurlTransport {
   std::vector<std::unique_ptr<Exchange>> running_;
   std::vector<void*> idle_easy_;  // CURL*, transport thread only
   std::vector<Socket> sockets_;   // transport thread only
+  std::vector<pollfd> idle_poll_;  // idle_connection_closed's buffer, kept between calls
   std::atomic<std::uint64_t> connections_opened_{0};
   std::atomic<std::uint64_t> reply_bytes_received_{0};
 };

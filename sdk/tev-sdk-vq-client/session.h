@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -63,12 +64,13 @@ class UnauthenticatedSession {
   tev_async::Task<tev::Result<Bytes, Error>> request(
       Method method, std::string url, HeaderMap headers, RequestBody body,
       std::uint64_t max_reply_bytes = tev_sdk_http_fetcher::kMaxReplyBytes) const;
-  // One send, with the transport's own failure; `fresh_connection`: never on
-  // a kept connection.
-  tev_async::Task<tev::Result<Bytes, tev_sdk_http_fetcher::Error>> send_once(const Method& method, std::string url,
-                                                                            HeaderMap headers, RequestBody body,
-                                                                            bool fresh_connection,
-                                                                            std::uint64_t max_reply_bytes) const;
+  // The same step with headers made for each send: `headers_for_send` is
+  // called for the first send and again for a resend (a signed request takes
+  // a new request id and MAC each time). The method must be one that validate
+  // accepts.
+  tev_async::Task<tev::Result<Bytes, Error>> send(const Method& method, std::string url,
+                                                  const std::function<HeaderMap()>& headers_for_send,
+                                                  RequestBody body, std::uint64_t max_reply_bytes) const;
 
   const std::string& tev_user_agent() const { return tev_user_agent_; }
   const std::string& analytics_user_agent() const { return analytics_user_agent_; }
@@ -77,6 +79,12 @@ class UnauthenticatedSession {
   const std::shared_ptr<tev_sdk_http_fetcher::HttpFetcher>& fetcher() const { return fetcher_; }
 
  private:
+  // One send, with the transport's own failure; `fresh_connection`: never on
+  // a kept connection.
+  tev_async::Task<tev::Result<Bytes, tev_sdk_http_fetcher::Error>> send_once(
+      tev_sdk_http_fetcher::Method method, std::string url, HeaderMap headers, RequestBody body,
+      bool fresh_connection, std::uint64_t max_reply_bytes) const;
+
   std::string tev_user_agent_;
   std::string analytics_user_agent_;
   std::string client_descriptor_;
@@ -117,11 +125,6 @@ class AuthenticatedSession {
   UnauthenticatedSession inner_;
   mutable std::atomic<std::uint64_t> request_counter_;
 };
-
-// True for a read (GET, HEAD) whose send on a kept connection died before
-// any byte of the reply: the server may never have received it, and a read
-// sent again changes nothing there.
-bool resend_on_new_connection(const Method& method, const tev::Result<Bytes, tev_sdk_http_fetcher::Error>& reply);
 
 // The JSON of a JWE-B envelope holding `body` encrypted with the session key
 // ("when encrypting request body: ...", "when serializing request body in

@@ -80,14 +80,17 @@ void install_store_log_routes(TestServer& http, AccountStore& store) {
                            ? store_route_named(body["route"].get<std::string>())
                            : std::nullopt;
     std::optional<StoreFault> fault;
-    if (body.is_object() && body.contains("status") && body["status"].is_number_integer())
-      fault = StoreFault::status_code(body["status"].get<int>());
-    else if (body.is_object() && body.contains("reset") && body["reset"] == "before")
-      fault = StoreFault::reset_before();
-    else if (body.is_object() && body.contains("reset") && body["reset"] == "after")
-      fault = StoreFault::reset_after();
-    const bool counted = body.is_object() && body.contains("calls") && body["calls"].is_number_integer();
-    const int calls = counted ? body["calls"].get<int>() : 1;
+    int calls = 1;
+    if (body.is_object()) {
+      const Json reset = body.value("reset", Json());
+      if (body.contains("status") && body["status"].is_number_integer())
+        fault = StoreFault::status_code(body["status"].get<int>());
+      else if (reset == "before")
+        fault = StoreFault::reset_before();
+      else if (reset == "after")
+        fault = StoreFault::reset_after();
+      if (body.contains("calls") && body["calls"].is_number_integer()) calls = body["calls"].get<int>();
+    }
     if (!route || !fault || calls < 1 || calls > 1000)
       return json_reply(400, R"({"reason":"a route name, a status or a reset, and 1 to 1000 calls are needed"})");
     const std::size_t next = store.request_count(*route) + 1;
