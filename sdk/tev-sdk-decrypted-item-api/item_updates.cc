@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/tev-time/day_month_year.h"
 #include "vq/tev-vq-patch-item-failure-reason/patch_item_failed_reason.h"
 
 namespace tev_sdk_decrypted_item_api {
@@ -29,15 +30,62 @@ const tev_vq_patch_item_failure_reason::PatchItemFailedReason* refusal(const tev
   return found == reply.failed_items->end() ? nullptr : &found->second;
 }
 
-// The edited value, keeping what the host record cannot carry: the expiry
+// Whether two values show to the host as the same field type: the same
+// kind, except that a gender field shows as a text field (and its edit comes
+// back as a string).
+bool same_shown_type(const SectionFieldValue& a, const SectionFieldValue& b) {
+  auto shows_as_text = [](const SectionFieldValue& v) {
+    return v.get_if<SectionFieldValue::Text>() != nullptr || v.get_if<SectionFieldValue::Gender>() != nullptr;
+  };
+  if (shows_as_text(a) || shows_as_text(b)) return shows_as_text(a) && shows_as_text(b);
+  return a.index() == b.index();
+}
+
+// Whether `edited` is what the host record of `stored` converts back to: the
+// text a gender field shows, 12:01 UTC of the day a date shows, the
+// month-year, the private key of an SSH key (whose attributes the host form
+// derives again), any other value as it is.
+bool sent_back_as_shown(const SectionFieldValue& stored, const SectionFieldValue& edited) {
+  using V = SectionFieldValue;
+  if (const auto* gender = stored.get_if<V::Gender>()) {
+    const auto* text = edited.get_if<V::Text>();
+    return text != nullptr && text->text == gender->text;
+  }
+  if (const auto* date = stored.get_if<V::Date>()) {
+    const auto* sent = edited.get_if<V::Date>();
+    if (sent == nullptr || date->date.has_value() != sent->date.has_value()) return false;
+    if (!date->date.has_value()) return true;
+    const std::optional<tev_time::DayMonthYear> day = tev_time::DayMonthYear::decode(date->date->value);
+    return day.has_value() && day->encode() == sent->date->value;
+  }
+  if (const auto* month = stored.get_if<V::MonthYear>()) {
+    const auto* sent = edited.get_if<V::MonthYear>();
+    if (sent == nullptr || month->month_year.has_value() != sent->month_year.has_value()) return false;
+    return !month->month_year.has_value() || month->month_year->value == sent->month_year->value;
+  }
+  if (const auto* key = stored.get_if<V::SshKey>()) {
+    const auto* sent = edited.get_if<V::SshKey>();
+    return sent != nullptr && sent->private_key == key->private_key;
+  }
+  return stored == edited;
+}
+
+// The value a paired field keeps: the stored one when the host sent back
+// what it was shown; else the edited one in the stored field's kind (a gender
+// field stays one), keeping what the host record cannot carry: the expiry
 // alert of a date or month-year.
-SectionFieldValue edited_value(const SectionFieldValue& stored, SectionFieldValue edited) {
-  if (auto* date = edited.get_if<SectionFieldValue::Date>(); date != nullptr && date->date.has_value()) {
-    const auto* before = stored.get_if<SectionFieldValue::Date>();
+SectionFieldValue edited_value(SectionFieldValue stored, SectionFieldValue edited) {
+  using V = SectionFieldValue;
+  if (sent_back_as_shown(stored, edited)) return stored;
+  if (stored.get_if<V::Gender>() != nullptr) {
+    if (auto* text = edited.get_if<V::Text>()) return V::Gender{std::move(text->text)};
+  }
+  if (auto* date = edited.get_if<V::Date>(); date != nullptr && date->date.has_value()) {
+    const auto* before = stored.get_if<V::Date>();
     if (before != nullptr && before->date.has_value()) date->date->alert_at = before->date->alert_at;
   }
-  if (auto* month = edited.get_if<SectionFieldValue::MonthYear>(); month != nullptr && month->month_year.has_value()) {
-    const auto* before = stored.get_if<SectionFieldValue::MonthYear>();
+  if (auto* month = edited.get_if<V::MonthYear>(); month != nullptr && month->month_year.has_value()) {
+    const auto* before = stored.get_if<V::MonthYear>();
     if (before != nullptr && before->month_year.has_value()) month->month_year->alert_at = before->month_year->alert_at;
   }
   return edited;
@@ -87,12 +135,12 @@ std::vector<T> merge_entries(std::vector<T> edited, std::vector<T> stored,
 
 std::vector<SectionField> merged_fields(std::vector<SectionField> edited, std::vector<SectionField> stored) {
   const auto pairs = pair_entries(edited.size(), stored.size(), [&](std::size_t s, std::size_t e) {
-    return stored[s].id == edited[e].id && stored[s].value.index() == edited[e].value.index();
+    return stored[s].id == edited[e].id && same_shown_type(stored[s].value, edited[e].value);
   });
   return merge_entries(std::move(edited), std::move(stored), pairs, [](SectionField& s, SectionField&& e) {
     // The host record of a file has no title: the stored one stays.
     if (e.value.get_if<SectionFieldValue::File>() == nullptr) s.title = std::move(e.title);
-    s.value = edited_value(s.value, std::move(e.value));
+    s.value = edited_value(std::move(s.value), std::move(e.value));
   });
 }
 
@@ -163,9 +211,17 @@ bool same_websites(const std::vector<ItemUrl>& a, const std::vector<ItemUrl>& b)
 
 // The edited websites onto the stored entries. With no entry loaded the host
 // was shown the legacy "url" as the one website: that list sent back as it
-// was shown changes nothing (no "URLs" entry is made of it).
+// was shown changes nothing (no "URLs" entry is made of it), and a list that
+// no longer holds its address removes it, so that it does not show again. A
+// passkey summary read from the legacy "url" is then written in its current
+// form, which carries the relying party itself.
 void take_websites(std::vector<ItemUrl> edited, tev_model_item::ItemOverview& stored) {
-  if (stored.urls.empty() && same_websites(edited, stored.get_item_urls())) return;
+  if (stored.urls.empty()) {
+    if (same_websites(edited, stored.get_item_urls())) return;
+    const bool holds_url = std::any_of(edited.begin(), edited.end(),
+                                       [&](const ItemUrl& site) { return site.url == stored.url; });
+    if (!holds_url) stored.url.clear();
+  }
   stored.urls = merged_urls(std::move(edited), std::move(stored.urls));
 }
 

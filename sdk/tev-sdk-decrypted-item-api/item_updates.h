@@ -75,26 +75,32 @@ tev::Result<VaultItemUpdates, Error> vault_item_updates_from_response(
 //   Password items, login fields only for Login items, the details'
 //   "password" only for Password items (the empty text the record showed for
 //   none changes nothing);
-// - sections are matched by id, their fields by id and kind, login fields by
-//   id and then by designation: a match keeps its stored JSON and position
+// - sections are matched by id, their fields by id and the field type the
+//   host record shows (a gender field shows as text), login fields by id and
+//   then by designation: a match keeps its stored JSON, kind and position
 //   (its attributes, input hints, expiry alert and, for sections, the entries
 //   that did not load), taking the title (not for files, whose record has
 //   none) and value from the edit; new entries start bare and
 //   entries the edit dropped go; entries of the stored item that never
 //   loaded stay;
+// - a field value the host sent back as it was shown (the same text, the
+//   day a date showed, the same month-year, address parts or private key)
+//   stays exactly as stored; a changed one is taken in the stored kind, a
+//   date or month-year keeping its stored expiry alert;
 // - websites are matched to the stored entries by address, label and mode,
 //   then by address alone, then by their place in the list: a match keeps its
 //   stored JSON (members this library does not read), taking the three values
 //   from the edit; the others start bare, stored entries no edited one
 //   matches go, and entries that did not load stay. An item whose record
 //   showed its legacy "url" as the one website, sent back as shown, keeps
-//   its stored entries as they are;
+//   its stored entries as they are; websites that no longer hold that
+//   address remove the legacy "url";
 // - the designated password, as the merge leaves it, that changed or went
 //   away enters the password history at `now`; with a new or changed one the
 //   strength keys ("ps", "pbe", "pgrng") come from the edit, else they stay;
 // - everything else stays as stored: id, version, category, favourite and its
-//   index, state, created time, the legacy "url", icon, apps, locations,
-//   passkey, form.
+//   index, state, created time, the legacy "url" (but as above), icon, apps,
+//   locations, passkey, form.
 void apply_item_updates(tev_model_item::Item edited, tev_model_item::Item& stored, std::int64_t now);
 
 }  // namespace tev_sdk_decrypted_item_api

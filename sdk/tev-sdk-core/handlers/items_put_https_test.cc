@@ -121,5 +121,54 @@ TEST(ItemsPutHttps, ATitleEditKeepsWhatTheRecordOfTheCategoryDoesNotShow) {
   }
 }
 
+// A gender field and a date not at 12:01 UTC, sent back as shown, stay as
+// stored; a legacy website the host removes is gone from the stored overview
+// and from the next record.
+TEST(ItemsPutHttps, FieldsSentBackAsShownStayAndARemovedLegacyWebsiteGoes) {
+  HttpsHandlerHarness h;
+  const std::string vault = HttpsHandlerHarness::id("vault", 1);
+  const std::string note = HttpsHandlerHarness::id("item", 1);
+  const std::string login = HttpsHandlerHarness::id("item", 2);
+  const auto key = h.service.add_vault({.uuid = vault});
+  const std::string details =
+      R"({"sections":[{"name":"s1","title":"S","fields":[{"k":"gender","n":"gender","t":"gender","v":"female",)"
+      R"("a":{"guarded":"yes","gNew":1},"fNew":2},{"t":"Date","n":"date","k":"date","v":1700000000,"a":{"alertAt":1699000000}}]}]})";
+  ASSERT_FALSE(h.service
+                   .add_item(vault, {.uuid = note, .overview = R"({"title":"Old"})", .details = details,
+                                     .template_uuid = "003"})
+                   .empty());
+  ASSERT_FALSE(h.service
+                   .add_item(vault, {.uuid = login, .overview = R"({"title":"Old","url":"https://legacy.test"})",
+                                     .details = "{}", .template_uuid = "001"})
+                   .empty());
+
+  Json websites;
+  ASSERT_NO_FATAL_FAILURE(put_retitled(h, vault, note, websites));
+
+  const Outcome got = h.run(operations::ItemsGet{{vault, login}});
+  ASSERT_TRUE(got.has_value()) << got.error().to_json();
+  Json record = Json::parse(std::string(got->view()));
+  EXPECT_EQ(record["websites"].size(), 1u);
+  record["websites"] = Json::array();
+  auto edited = tev_json::from_text<model::item::Item>(record.dump());
+  ASSERT_TRUE(edited.has_value());
+  const Outcome put = h.run(operations::ItemsPut{std::move(edited).value()});
+  ASSERT_TRUE(put.has_value()) << put.error().to_json();
+  const Outcome again = h.run(operations::ItemsGet{{vault, login}});
+  ASSERT_TRUE(again.has_value()) << again.error().to_json();
+  EXPECT_EQ(Json::parse(std::string(again->view()))["websites"].dump(), "[]");
+
+  const std::optional<tev_test_server::StoredVault> stored = h.store().vault(vault);
+  ASSERT_TRUE(stored.has_value());
+  auto held = [&](const std::string& id) {
+    const auto found = std::find_if(stored->items.begin(), stored->items.end(),
+                                    [&](const auto& entry) { return entry.first == id; });
+    return found == stored->items.end() ? std::string("{}") : found->second;
+  };
+  EXPECT_EQ(opened(key, held(note), "encOverview"), R"({"title":"New","ainfo":""})");
+  EXPECT_EQ(opened(key, held(note), "encDetails"), details);
+  EXPECT_EQ(opened(key, held(login), "encOverview"), "{\"title\":\"Old\",\"ainfo\":\"\u2014\"}");
+}
+
 }  // namespace
 }  // namespace tev_sdk_core::handlers

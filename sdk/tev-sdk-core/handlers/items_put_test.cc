@@ -17,6 +17,7 @@
 #include "sdk/tev-sdk-core/handlers/items.h"
 #include "sdk/tev-sdk-core/invocation/dispatch.h"
 #include "sdk/tev-sdk-secret-reference/testing/fake_item_service.h"
+#include "ssh/tev-ssh-testing/oracle.h"
 
 namespace tev_sdk_core::handlers {
 namespace {
@@ -37,6 +38,11 @@ Host website(const char* url, const char* label, const char* behavior) {
 struct Saved {
   std::string overview;
   std::string details;
+  // The websites of the record that ItemsGet gives after the save.
+  std::string websites_after;
+  // The passkey summary read from the stored overview, before and after.
+  std::optional<tev_model_item::PasskeyOverview> passkey_before;
+  std::optional<tev_model_item::PasskeyOverview> passkey_after;
 };
 
 // An edit of the whole host record.
@@ -75,7 +81,16 @@ Saved put_record(const char* category, const std::string& overview, const std::s
   if (!held.has_value()) return {"not held", ""};
   auto written = tev_item_format::serialize_item(held.value());
   if (!written.has_value()) return {"not written", ""};
-  return {tev_json::dump(written->overview).value(), tev_json::dump(written->details).value()};
+  Saved saved{tev_json::dump(written->overview).value(), tev_json::dump(written->details).value()};
+  const Outcome again = run(operations::ItemsGet{{std::string(vault.as_str()), std::string(id.as_str())}});
+  saved.websites_after = again.has_value() ? Host::parse(std::string(again->view()))["websites"].dump() : "not read";
+  auto passkey_of = [&](const std::string& text) {
+    auto document = std::make_shared<const tev_json::Json>(tev_json::Document::parse(text).value().json());
+    return tev_model_item::ItemOverview::from_raw_parts(id, document).passkey;
+  };
+  saved.passkey_before = passkey_of(overview);
+  saved.passkey_after = passkey_of(saved.overview);
+  return saved;
 }
 
 // A Login item: the title edited when `title` is given, then the websites.
@@ -269,6 +284,169 @@ TEST(ItemsPut, KeepsWhatTheRecordOfTheCategoryDoesNotShow) {
     const std::string rest = c.want_overview.value_or(c.overview);
     EXPECT_EQ(overview.dump(), R"({"title":"New")" + (rest.empty() ? "" : "," + rest) + "}") << c.name;
     EXPECT_EQ(saved.details, c.want_details.value_or(c.details)) << c.name;
+  }
+}
+
+// The record's field with the id, or nullptr.
+Host* record_field(Host& record, const char* id) {
+  for (Host& field : record["fields"]) {
+    if (field["id"] == id) return &field;
+  }
+  return nullptr;
+}
+
+// The title edited, and the value of the record's field `id`.
+RecordEdit retitle_and_set(const char* id, const char* value) {
+  return [id, value](Host& record) {
+    record["title"] = "New";
+    Host* field = record_field(record, id);
+    ASSERT_NE(field, nullptr) << id;
+    (*field)["value"] = value;
+  };
+}
+
+TEST(ItemsPut, AFieldSentBackAsShownStaysAsStored) {
+  // One field of every type the host sees, with members this library does
+  // not read, attributes, input hints and expiry alerts.
+  const std::string text = R"({"t":"Text","n":"text1","k":"string","v":"hello","a":{"multiline":"yes","aNew":1},)"
+                           R"("inputTraits":{"keyboard":"URL","iNew":2},"fNew":3})";
+  const std::string gender = R"({"k":"gender","n":"gender","t":"gender","v":"female","a":{"guarded":"yes","gNew":1},"fNew":2})";
+  const std::string concealed =
+      R"({"t":"PIN","n":"pin","k":"concealed","v":"1234","a":{"guarded":"yes","generate":"off","clipboardFilter":"0123456789"}})";
+  const std::string card_type = R"({"t":"Type","n":"cctype","k":"cctype","v":"visa","x":[1]})";
+  const std::string card_number = R"({"t":"Number","n":"ccnum","k":"string","v":"4111111111111111","a":{"placeholder":"0000"}})";
+  const std::string phone = R"({"t":"Phone","n":"phone","k":"phone","v":"+1 555 0100","inputTraits":{"keyboard":"NamePhonePad"}})";
+  const std::string url = R"({"t":"Site","n":"site","k":"URL","v":"https://x.test","x":null})";
+  const std::string totp = R"({"t":"OTP","n":"TOTP_otp","k":"concealed","v":"JBSWY3DPEHPK3PXP","a":{"oNew":true}})";
+  const std::string email = R"({"t":"Email","n":"email","k":"email","v":"a@b.test","a":{"eNew":1}})";
+  const std::string reference = R"({"t":"Ref","n":"ref","k":"reference","v":"abcdefghijklmnopqrstuvwxyz","x":2})";
+  const std::string menu = R"({"t":"Menu","n":"menu","k":"menu","v":"two","a":{"options":["one","two"]}})";
+  const std::string month_year =
+      R"({"t":"Expiry","n":"expiry","k":"monthYear","v":202311,"a":{"alertAt":["oneWeek",604800],"mNew":1}})";
+  const std::string address = R"({"t":"Address","n":"address","k":"address","v":{"street":"1 Main St","city":"Town",)"
+                              R"("country":"us","zip":"12345","state":"CA","vNew":1}})";
+  // 1700000000 is 22:13:20 UTC on 2023-11-14; the host is shown "2023-11-14".
+  const std::string date = R"({"t":"Date","n":"date","k":"date","v":1700000000,"a":{"alertAt":1699000000,"dNew":1}})";
+  auto section = [](const std::string& fields) {
+    return R"({"sections":[{"name":"s1","title":"S","fields":[)" + fields + R"(],"sNew":1}]})";
+  };
+  const std::string every_type = text + "," + gender + "," + concealed + "," + card_type + "," + card_number + "," +
+                                 phone + "," + url + "," + totp + "," + email + "," + reference + "," + menu + "," +
+                                 month_year + "," + address + "," + date;
+  auto retitle = [](Host& record) { record["title"] = "New"; };
+  auto without = [&](const std::string& fields, const std::string& field) {
+    std::string out = fields;
+    out.erase(out.find(field), field.size() + 1);  // the field and the comma after it
+    return out;
+  };
+
+  tev_ssh_testing::TempDir dir;
+  tev_ssh_testing::keygen(dir.path("key"), "ed25519", 0, "c");
+  Host key_text = tev_ssh_testing::read_file(dir.path("key"));
+  // Attributes another client wrote, which the host form derives afresh.
+  const std::string ssh_key = R"({"t":"private key","n":"private_key","k":"sshKey","v":)" + key_text.dump() +
+                              R"(,"a":{"guarded":"yes","sshKeyAttributes":{"privateKey":"k","publicKey":"ssh-ed25519 AAAA",)"
+                              R"("fingerprint":"SHA256:other","keyType":{"t":"ed25519"},"sNew":1}}})";
+
+  struct Case {
+    const char* name;
+    const char* category;
+    std::string details;
+    RecordEdit edit;
+    std::optional<std::string> want_details;  // none: as stored
+  };
+  const Case cases[] = {
+      {"a title edit of every field type", "003", section(every_type), retitle, std::nullopt},
+      {"a gender field", "003", section(gender), retitle, std::nullopt},
+      {"a date not at 12:01 UTC", "003", section(date), retitle, std::nullopt},
+      {"an SSH key with attributes another client wrote", "114", section(ssh_key), retitle, std::nullopt},
+      // What the writer makes of every stored field: dates and month-years
+      // as numbers in their long form, a relative alert's length from its
+      // discrete value.
+      {"a month-year in its short form, a date as text, a relative alert", "003",
+       section(R"({"t":"Expiry","n":"expiry","k":"monthYear","v":2311},)"
+               R"({"t":"Date","n":"date","k":"date","v":"1700000000","a":{"alertAt":["oneDay",3]}})"),
+       retitle,
+       section(R"({"t":"Expiry","n":"expiry","k":"monthYear","v":202311},)"
+               R"({"t":"Date","n":"date","k":"date","v":1700000000,"a":{"alertAt":["oneDay",86400]}})")},
+      // The host's edits land.
+      {"a gender text edited", "003", section(gender), retitle_and_set("gender", "male"),
+       section(R"({"k":"gender","n":"gender","t":"gender","v":"male","a":{"guarded":"yes","gNew":1},"fNew":2})")},
+      {"a date edited", "003", section(date), retitle_and_set("date", "2024-02-29"),
+       section(R"({"t":"Date","n":"date","k":"date","v":1709208060,"a":{"alertAt":1699000000,"dNew":1}})")},
+      {"a month-year edited", "003", section(month_year), retitle_and_set("expiry", "12/2025"),
+       section(R"({"t":"Expiry","n":"expiry","k":"monthYear","v":202512,"a":{"alertAt":["oneWeek",604800],"mNew":1}})")},
+      {"a text edited", "003", section(every_type), retitle_and_set("text1", "bye"),
+       section(R"({"t":"Text","n":"text1","k":"string","v":"bye","a":{"multiline":"yes","aNew":1},)"
+               R"("inputTraits":{"keyboard":"URL","iNew":2},"fNew":3},)" +
+               without(every_type, text))},
+      {"a field removed", "003", section(every_type),
+       [](Host& record) {
+         record["title"] = "New";
+         Host& fields = record["fields"];
+         for (std::size_t i = 0; i < fields.size(); ++i) {
+           if (fields[i]["id"] == "gender") fields.erase(i);
+         }
+       },
+       section(without(every_type, gender))},
+  };
+  for (const Case& c : cases) {
+    const Saved saved = put_record(c.category, R"({"title":"Old"})", c.details, c.edit);
+    Host overview = Host::parse(saved.overview, nullptr, false);
+    ASSERT_FALSE(overview.is_discarded()) << c.name << ": " << saved.overview;
+    EXPECT_EQ(overview["title"], "New") << c.name;
+    EXPECT_EQ(saved.details, c.want_details.value_or(c.details)) << c.name;
+  }
+}
+
+TEST(ItemsPut, TheLegacyWebsiteGoesWhenTheHostRemovesIt) {
+  auto websites = [](Host list) {
+    return [list](Host& record) {
+      record["title"] = "New";
+      record["websites"] = list;
+    };
+  };
+  const std::string legacy = R"("url":"https://rp.test/in","passkeyId":"CQkJ")";
+  const std::string summary = R"("passkey":{"credentialId":"CQkJ","rpId":"rp.test"})";
+  struct Case {
+    const char* name;
+    const char* category;
+    std::string overview;  // the stored members after "title"
+    RecordEdit edit;
+    std::string want_overview;  // the members after "title", "ainfo" left out
+    const char* want_websites;  // what the next ItemsGet shows
+  };
+  const Case cases[] = {
+      {"a title edit", "001", legacy, websites(Host::array({website("https://rp.test/in", "", "AnywhereOnWebsite")})),
+       legacy + "," + summary, R"([{"url":"https://rp.test/in","label":"","autofillBehavior":"AnywhereOnWebsite"}])"},
+      {"removed", "001", legacy, websites(Host::array()), R"("passkeyId":"CQkJ",)" + summary, "[]"},
+      {"removed from a password item", "005", R"("url":"https://rp.test/in")", websites(Host::array()), "", "[]"},
+      {"replaced", "001", legacy, websites(Host::array({website("https://other.test", "", "AnywhereOnWebsite")})),
+       R"("passkeyId":"CQkJ","URLs":[{"u":"https://other.test","l":"","m":"default"}],)" + summary,
+       R"([{"url":"https://other.test","label":"","autofillBehavior":"AnywhereOnWebsite"}])"},
+      {"kept with a website added", "001", legacy,
+       websites(Host::array({website("https://rp.test/in", "", "AnywhereOnWebsite"),
+                             website("https://other.test", "O", "Never")})),
+       legacy + R"(,"URLs":[{"u":"https://rp.test/in","l":"","m":"default"},{"u":"https://other.test","l":"O","m":"never"}],)" +
+           summary,
+       R"([{"url":"https://rp.test/in","label":"","autofillBehavior":"AnywhereOnWebsite"},)"
+       R"({"url":"https://other.test","label":"O","autofillBehavior":"Never"}])"},
+      // The stored summary does not read without the legacy one: with the
+      // website removed, it is written in its current form.
+      {"removed, beside a stored summary without a relying party", "001",
+       legacy + R"(,"passkey":{"credentialId":"AQID","x":{"y":2}})", websites(Host::array()),
+       R"("passkeyId":"CQkJ","passkey":{"credentialId":"CQkJ","x":{"y":2},"rpId":"rp.test"})", "[]"},
+  };
+  for (const Case& c : cases) {
+    const Saved saved = put_record(c.category, R"({"title":"Old",)" + c.overview + "}", "{}", c.edit);
+    Host overview = Host::parse(saved.overview, nullptr, false);
+    ASSERT_FALSE(overview.is_discarded()) << c.name << ": " << saved.overview;
+    overview.erase("ainfo");
+    EXPECT_EQ(overview.dump(), R"({"title":"New")" + (c.want_overview.empty() ? "" : "," + c.want_overview) + "}")
+        << c.name;
+    EXPECT_EQ(saved.details, "{}") << c.name;
+    EXPECT_EQ(saved.websites_after, c.want_websites) << c.name;
+    EXPECT_EQ(saved.passkey_after, saved.passkey_before) << c.name;
   }
 }
 
