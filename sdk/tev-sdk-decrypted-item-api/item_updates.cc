@@ -155,10 +155,15 @@ std::vector<Section> merged_sections(std::vector<Section> edited, std::vector<Se
 
 // The host record names a login field by its designation ("username",
 // "password"), not by its stored id: an edited field stands for the stored
-// one with its id, else for one with its designation.
+// one with its id and designation, else for one with its designation. (A
+// stored field that has the edit's id under another designation is another
+// field of the record.)
 std::vector<LoginField> merged_login_fields(std::vector<LoginField> edited, std::vector<LoginField> stored) {
   const auto pairs = pair_entries(
-      edited.size(), stored.size(), [&](std::size_t s, std::size_t e) { return stored[s].id == edited[e].id; },
+      edited.size(), stored.size(),
+      [&](std::size_t s, std::size_t e) {
+        return stored[s].id == edited[e].id && stored[s].designation == edited[e].designation;
+      },
       [&](std::size_t s, std::size_t e) {
         return edited[e].designation.has_value() && stored[s].designation == edited[e].designation;
       });

@@ -77,10 +77,10 @@ tev::Result<VaultItemUpdates, Error> vault_item_updates_from_response(
 //   none changes nothing);
 // - sections are matched by id, their fields by id and the field type the
 //   host record shows (a gender field shows as text), login fields by id and
-//   then by designation: a match keeps its stored JSON, kind and position
-//   (its attributes, input hints, expiry alert and, for sections, the entries
-//   that did not load), taking the title (not for files, whose record has
-//   none) and value from the edit; new entries start bare and
+//   designation, then by designation: a match keeps its stored JSON, kind and
+//   position (its attributes, input hints, expiry alert and, for sections,
+//   the entries that did not load), taking the title (not for files, whose
+//   record has none) and value from the edit; new entries start bare and
 //   entries the edit dropped go; entries of the stored item that never
 //   loaded stay;
 // - a field value the host sent back as it was shown (the same text, the

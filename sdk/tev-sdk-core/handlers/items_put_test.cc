@@ -244,6 +244,10 @@ TEST(ItemsPut, KeepsWhatTheRecordOfTheCategoryDoesNotShow) {
        R"({"fields":[{"value":"alice","id":"email","name":"Email","type":"E","designation":"username","x":1},)"
        R"({"value":"pw1","id":"pass","name":"Pass","type":"P","designation":"password"}]})",
        retitle, "alice", std::nullopt, std::nullopt},
+      {"a login's password stored under the id \"username\"", "001", "",
+       R"({"fields":[{"value":"alice","id":"email","name":"Email","type":"E","designation":"username"},)"
+       R"({"value":"pw1","id":"username","name":"Pass","type":"P","designation":"password"}]})",
+       retitle, "alice", std::nullopt, std::nullopt},
       {"a file's title", "003", "",
        R"({"sections":[{"name":"s","title":"S","fields":[{"t":"Scan","n":"f1","k":"file","v":{"fileName":"a.txt",)"
        R"("documentId":"doc1","unencryptedSize":3,"encryptedSize":19,"integrityHash":"AQID","nonce":"AAAAAAAAAAAAAAAA"}}]}]})",
