@@ -485,6 +485,8 @@ void save_item_location_history(Json& overview, const ItemLocationHistory& histo
 void save_overview(Json& overview, const ItemOverview& o, std::string_view subtitle, KeepUnread keep) {
   save_title(overview, o.title, keep);
   save_subtitle(overview, subtitle, keep);
+  // "url" before "passkey": a summary read from a legacy "url" that this save
+  // removes no longer reads from the stored members, and is written whole.
   save_url(overview, o.url, keep);
   save_urls(overview, o.urls, o.unrecognized_urls, keep);
   save_passkey_overview(overview, o.passkey, keep);
