@@ -39,7 +39,9 @@ struct Fixture {
     options.trust = tev_tls::TrustStore::build(trust);
     fetcher = NativeHttpFetcher::create(options).value();
   }
-  HttpRequest request() const { return HttpRequest{Method::Get, server.origin() + "/small", {}, {}}; }
+  HttpRequest request() const {
+    return HttpRequest{.method = Method::Get, .url = server.origin() + "/small", .reads_only = true};
+  }
   bool sent(HttpRequest r) const { return tev_async::block_on(fetcher->request(std::move(r))).has_value(); }
   HttpRequest write() const {
     const std::string body = "{\"change\":1}";

@@ -89,6 +89,7 @@ void bare_get(benchmark::State& state) {
   for (auto _ : state) {
     tev_sdk_http_fetcher::HttpRequest request;
     request.url = loop.server.origin() + "/bare";
+    request.reads_only = true;
     auto r = tev_async::block_on(loop.fetcher->request(std::move(request)));
     if (!r.has_value()) state.SkipWithError("bare GET failed");
     loop.server.http().clear_log();

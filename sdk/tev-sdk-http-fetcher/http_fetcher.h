@@ -45,6 +45,11 @@ struct HttpRequest {
   // The most reply body bytes the caller accepts. A longer reply fails with
   // HttpClientError::reply_too_long, and no more of it is read.
   std::uint64_t max_reply_bytes = kMaxReplyBytes;
+
+  // The request only reads, whatever its method (the route that built it says
+  // so): it may go out on a kept connection. Any other request may change
+  // data and goes out once, on a new connection.
+  bool reads_only = false;
 };
 
 // The fetcher's failure: the HTTP client's error, a host-supplied fetcher's

@@ -91,11 +91,6 @@ std::shared_ptr<const tev_tls::TrustStore> build_trust_guarded(
   return store;
 }
 
-// Every method but GET, HEAD and OPTIONS may change data on the server.
-bool changes_data(Method method) {
-  return method != Method::Get && method != Method::Head && method != Method::Options;
-}
-
 bool has_header(const tev_sdk_http_fetcher::Headers& headers, const char* name) {
   for (const auto& [k, v] : headers)
     if (strcasecmp(k.c_str(), name) == 0) return true;
@@ -467,10 +462,11 @@ void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
   curl_easy_setopt(easy, CURLOPT_PREREQDATA, ex.get());
   // A request that may change data goes out on a new connection: a kept one
   // may have been closed by the server meanwhile, and such a request is never
-  // sent twice. Reads reuse kept connections, but none that the server has
-  // closed (libcurl's own check takes a pending close_notify for live data)
-  // or that has been idle too long: the age limit drops them before reuse.
-  bool fresh = changes_data(req.method) || req.fresh_connection;
+  // sent twice. Reads (as the request says, whatever its method) reuse kept
+  // connections, but none that the server has closed (libcurl's own check
+  // takes a pending close_notify for live data) or that has been idle too
+  // long: the age limit drops them before reuse.
+  bool fresh = !req.reads_only || req.fresh_connection;
   long max_idle = static_cast<long>(options_.max_idle.count());
   if (!fresh) {
     const IdleClose closed = idle_connection_closed();

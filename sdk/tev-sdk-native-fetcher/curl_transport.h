@@ -2,10 +2,12 @@
 // exchanges are submitted from any thread. Each exchange completes by calling
 // its callback on the transport thread; no other code runs there.
 //
-// Kept-alive connections are reused by reads. Before a read starts, the
-// transport looks at its idle connections: one with data pending (a server's
-// close_notify, or its TCP close) is dropped before libcurl can pick it, and
-// one idle for longer than `max_idle` is never reused. A read whose kept
+// Kept-alive connections are reused by reads: requests that say they only
+// read (HttpRequest::reads_only), whatever their method; every other request
+// takes a new connection. Before a read starts, the transport looks at its
+// idle connections: one with data pending (a server's close_notify, or its
+// TCP close) is dropped before libcurl can pick it, and one idle for longer
+// than `max_idle` is never reused. A read whose kept
 // connection dies anyway before any reply byte ends with
 // Outcome::kept_connection_closed, for the caller to send it again, signed
 // anew; libcurl never sends a request a second time on its own.

@@ -52,14 +52,18 @@ class KeptConnection : public ::testing::Test {
 
   tev::Result<Bytes, Error> read(bool fresh_connection = false) {
     return tev_async::block_on(
-        fetcher->request(HttpRequest{Method::Get, server.origin() + "/read", {}, {}, fresh_connection}));
+        fetcher->request(HttpRequest{.method = Method::Get,
+                                     .url = server.origin() + "/read",
+                                     .fresh_connection = fresh_connection,
+                                     .reads_only = true}));
   }
   // `count` reads of `path` at once, each result's success.
   std::vector<bool> reads_at_once(const std::string& path, int count) {
     using Pollable = tev_async::PollableTask<tev::Result<Bytes, Error>>;
     std::vector<std::unique_ptr<Pollable>> tasks;
     for (int i = 0; i < count; ++i)
-      tasks.push_back(std::make_unique<Pollable>(fetcher->request(HttpRequest{Method::Get, server.origin() + path})));
+      tasks.push_back(std::make_unique<Pollable>(
+          fetcher->request(HttpRequest{.method = Method::Get, .url = server.origin() + path, .reads_only = true})));
     auto parker = std::make_shared<tev_async::ThreadParker>();
     tev_async::Waker waker(parker);
     std::vector<bool> ok(count, false), done(count, false);

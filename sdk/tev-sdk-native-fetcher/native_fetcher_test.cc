@@ -467,13 +467,17 @@ TEST(NativeFetcherTls, HonoursHttpsProxyAndNoProxy) {
   EXPECT_EQ(tev_testing::lines_with_prefix(direct.output, "TUNNELS:"), std::vector<std::string>{"0"}) << direct.output;
 }
 
+// Reads at once, GETs and POSTs that only read, share the kept connections.
 TEST_F(NativeFetcherTest, ConcurrentRequestsShareConnections) {
   server.set_reply("GET", "/c", Reply{200, "c"});
+  server.set_reply("POST", "/c", Reply{200, "c"});
   constexpr int kCount = 50;
   std::vector<std::unique_ptr<tev_async::PollableTask<tev::Result<Bytes, Error>>>> tasks;
-  for (int i = 0; i < kCount; ++i)
-    tasks.push_back(std::make_unique<tev_async::PollableTask<tev::Result<Bytes, Error>>>(
-        fetcher->request(HttpRequest{Method::Get, url("/c"), {}, {}})));
+  for (int i = 0; i < kCount; ++i) {
+    HttpRequest read{.method = i % 2 ? Method::Post : Method::Get, .url = url("/c"), .reads_only = true};
+    if (read.method == Method::Post) read.body = {'{', '}'};
+    tasks.push_back(std::make_unique<tev_async::PollableTask<tev::Result<Bytes, Error>>>(fetcher->request(read)));
+  }
   auto parker = std::make_shared<tev_async::ThreadParker>();
   tev_async::Waker waker(parker);
   std::vector<bool> done(kCount, false);

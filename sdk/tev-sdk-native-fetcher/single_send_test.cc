@@ -1,7 +1,7 @@
 // A request goes out once: libcurl never sends it a second time on its own,
-// requests that may change data take a new connection, reads keep theirs. A
-// read whose kept connection died before any reply byte says so, for the
-// caller to send it again, signed anew.
+// requests that may change data take a new connection, reads (as the request
+// says, whatever its method) keep theirs. A read whose kept connection died
+// before any reply byte says so, for the caller to send it again, signed anew.
 // The test server ends a connection with a TCP reset in place of the reply,
 // after its handler ran (the request was acted on) or on its own.
 #include <gtest/gtest.h>
@@ -47,9 +47,16 @@ class SingleSend : public ::testing::Test {
  protected:
   SingleSend() { server.set_reply("GET", "/warm", Reply{200, "warm"}); }
 
-  tev::Result<Bytes, Error> fetch(Method method, const std::string& path, std::string body = {}) {
+  // A request that may change data.
+  tev::Result<Bytes, Error> fetch(Method method, const std::string& path, std::string body = {},
+                                  bool reads_only = false) {
     HttpRequest r{method, server.origin() + path, {}, Bytes(body.begin(), body.end())};
+    r.reads_only = reads_only;
     return tev_async::block_on(fetcher->request(std::move(r)));
+  }
+  // A request that only reads.
+  tev::Result<Bytes, Error> read(Method method, const std::string& path, std::string body = {}) {
+    return fetch(method, path, std::move(body), /*reads_only=*/true);
   }
   // The requests the server received for this path.
   std::vector<RecordedRequest> received(const std::string& path) const {
@@ -60,7 +67,7 @@ class SingleSend : public ::testing::Test {
   }
   // Opens a kept-alive connection; its client port.
   int warm() {
-    EXPECT_TRUE(fetch(Method::Get, "/warm").has_value());
+    EXPECT_TRUE(read(Method::Get, "/warm").has_value());
     return received("/warm").back().remote_port;
   }
 
@@ -82,44 +89,59 @@ void expect_transfer_failure(const tev::Result<Bytes, Error>& r, bool kept_conne
 // A read on a kept-alive connection that the server resets after acting: one
 // request at the server (libcurl would send it again on a new connection), a
 // transfer failure at the caller that names the kept connection. The same
-// read on a new connection is a plain transfer failure.
+// read on a new connection is a plain transfer failure. A POST that only
+// reads is a read like a GET.
 TEST_F(SingleSend, ReadWhoseKeptConnectionDiesIsNotSentAgain) {
-  server.set_reply("GET", "/acted", reset_after_handler());
-  const int kept = warm();
-  expect_transfer_failure(fetch(Method::Get, "/acted"), /*kept_connection_closed=*/true);
-  const auto acted = received("/acted");
-  ASSERT_EQ(acted.size(), 1u);
-  EXPECT_EQ(acted[0].remote_port, kept);  // the read reused the connection
-  // The fetcher goes on: the next read opens a connection of its own.
-  EXPECT_TRUE(fetch(Method::Get, "/warm").has_value());
+  const struct {
+    Method method;
+    const char* name;
+    std::string body;
+  } reads[] = {{Method::Get, "GET", ""}, {Method::Post, "POST", R"({"itemUuids":["a"]})"}};
+  for (const auto& r : reads) {
+    const std::string acted = std::string("/acted/") + r.name;
+    server.set_reply(r.name, acted, reset_after_handler());
+    const int kept = warm();
+    expect_transfer_failure(read(r.method, acted, r.body), /*kept_connection_closed=*/true);
+    const auto sent = received(acted);
+    ASSERT_EQ(sent.size(), 1u) << r.name;
+    EXPECT_EQ(sent[0].remote_port, kept) << r.name;  // the read reused the connection
+    EXPECT_EQ(sent[0].body, r.body) << r.name;
+    // The fetcher goes on: the next read opens a connection of its own.
+    EXPECT_TRUE(read(Method::Get, "/warm").has_value()) << r.name;
 
-  HttpRequest fresh{Method::Get, server.origin() + "/acted", {}, {}, /*fresh_connection=*/true};
-  expect_transfer_failure(tev_async::block_on(fetcher->request(std::move(fresh))));
-  ASSERT_EQ(received("/acted").size(), 2u);
-  EXPECT_NE(received("/acted")[1].remote_port, received("/warm").back().remote_port);
+    HttpRequest fresh{r.method, server.origin() + acted, {}, Bytes(r.body.begin(), r.body.end()),
+                      /*fresh_connection=*/true};
+    fresh.reads_only = true;
+    expect_transfer_failure(tev_async::block_on(fetcher->request(std::move(fresh))));
+    ASSERT_EQ(received(acted).size(), 2u) << r.name;
+    EXPECT_NE(received(acted)[1].remote_port, received("/warm").back().remote_port) << r.name;
+  }
 }
 
-// Every method that may change data goes out once, on a connection of its own,
-// whether the server acted or not; a successful write leaves its connection
-// for the reads that follow.
+// Every request that may change data goes out once, on a connection of its
+// own, whether the server acted or not, whatever its method (a GET not marked
+// a read included); a successful write leaves its connection for the reads
+// that follow.
 TEST_F(SingleSend, WritesTakeANewConnectionAndGoOutOnce) {
   const struct {
     Method method;
     const char* name;
-  } writes[] = {{Method::Post, "POST"}, {Method::Put, "PUT"}, {Method::Patch, "PATCH"}, {Method::Delete, "DELETE"}};
+  } writes[] = {{Method::Post, "POST"}, {Method::Put, "PUT"}, {Method::Patch, "PATCH"}, {Method::Delete, "DELETE"},
+                {Method::Get, "GET"}};
   for (const auto& w : writes) {
     const std::string acted = std::string("/acted/") + w.name, done = std::string("/done/") + w.name;
     server.set_reply(w.name, acted, reset_after_handler());
     server.set_reply(w.name, done, Reply{200, "stored"});
     const int kept = warm();
-    expect_transfer_failure(fetch(w.method, acted, "{\"change\":1}"));
+    const std::string body = w.method == Method::Get ? "" : "{\"change\":1}";  // a GET sends no body
+    expect_transfer_failure(fetch(w.method, acted, body));
     const auto sent = received(acted);
     ASSERT_EQ(sent.size(), 1u) << w.name;
     EXPECT_NE(sent[0].remote_port, kept) << w.name;
-    EXPECT_EQ(sent[0].body, "{\"change\":1}") << w.name;
+    EXPECT_EQ(sent[0].body, body) << w.name;
 
     const int before = warm();
-    const auto stored = fetch(w.method, done, "{\"change\":2}");
+    const auto stored = fetch(w.method, done, body);
     ASSERT_TRUE(stored.has_value()) << w.name;
     const int write_port = received(done).back().remote_port;
     EXPECT_NE(write_port, before) << w.name;
@@ -129,9 +151,14 @@ TEST_F(SingleSend, WritesTakeANewConnectionAndGoOutOnce) {
   }
 }
 
+// Reads of either method, one after the other, keep one connection.
 TEST_F(SingleSend, ReadsKeepReusingOneConnection) {
   server.set_reply("GET", "/read", Reply{200, "r"});
-  for (int i = 0; i < 20; ++i) ASSERT_TRUE(fetch(Method::Get, "/read").has_value()) << i;
+  server.set_reply("POST", "/read", Reply{200, "r"});
+  for (int i = 0; i < 20; ++i) {
+    const auto r = i % 2 ? read(Method::Post, "/read", R"({"itemUuids":["a"]})") : read(Method::Get, "/read");
+    ASSERT_TRUE(r.has_value()) << i;
+  }
   std::set<int> ports;
   for (const RecordedRequest& r : received("/read")) ports.insert(r.remote_port);
   EXPECT_EQ(ports.size(), 1u);
@@ -144,10 +171,10 @@ TEST_F(SingleSend, ReadsKeepReusingOneConnection) {
 TEST_F(SingleSend, NoContentReplyLeavesTheKeptConnectionUsable) {
   server.set_reply("GET", "/empty", Reply{204, "a body a 204 cannot have"});
   for (int i = 0; i < 3; ++i) {
-    const auto r = fetch(Method::Get, "/empty");
+    const auto r = read(Method::Get, "/empty");
     ASSERT_TRUE(r.has_value()) << i;
     EXPECT_TRUE(r.value().empty());
-    const auto next = fetch(Method::Get, "/warm");
+    const auto next = read(Method::Get, "/warm");
     ASSERT_TRUE(next.has_value()) << i << ": " << tev_log::to_log_string(next.error());
     EXPECT_EQ(next.value(), Bytes({'w', 'a', 'r', 'm'}));
   }

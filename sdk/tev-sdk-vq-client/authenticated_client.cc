@@ -54,15 +54,19 @@ tev_async::Task<tev::Result<AuthenticatedVqClient::Sent, Error>> AuthenticatedVq
   const std::string url = tev_sdk_api_url_formatting::format_url(base_url_, builder.path, builder.query_parameters);
   for (const auto& [name, value] : default_headers_) builder.headers.insert_or_assign(name, value);
 
-  // An unencrypted body moves into one immutable buffer that the send and a
-  // resend after a 401 share, so a large upload is never held twice.
+  // An unencrypted body moves into one immutable buffer that every send
+  // shares, so a large upload is never held twice.
   std::shared_ptr<const Bytes> plain;
   if (builder.method.carries_body() && !builder.encrypt_body)
     plain = std::make_shared<const Bytes>(std::exchange(builder.body, Bytes()));
-  tev::Result<RequestBody, Error> body = body_to_send(builder, plain, *current);
-  if (!body.has_value()) co_return tev::Err(std::move(body).error());
+  // Each send under `session` seals the body anew (a read resent on a new
+  // connection, the resend after a 401).
+  const auto body_under = [&](const AuthenticatedSession& session) -> BodyForSend {
+    return [&builder, &plain, &session] { return body_to_send(builder, plain, session); };
+  };
+  const SendOptions options{.reads_only = builder.reads_only, .max_reply_bytes = builder.max_reply_bytes};
   tev::Result<Bytes, Error> reply =
-      co_await current->request(builder.method, url, builder.headers, std::move(body).value(), builder.max_reply_bytes);
+      co_await current->request(builder.method, url, builder.headers, body_under(*current), options);
 
   if (!reply.has_value() && reply.error().kind() == Error::Kind::Unauthorized) {
     tev::Result<void, Error> refreshed = co_await session_refresher_->refresh_session();
@@ -70,10 +74,7 @@ tev_async::Task<tev::Result<AuthenticatedVqClient::Sent, Error>> AuthenticatedVq
     tev::Result<std::shared_ptr<const AuthenticatedSession>, Error> fresh = co_await session_refresher_->get_session();
     if (!fresh.has_value()) co_return tev::Err(std::move(fresh).error());
     current = std::move(fresh).value();
-    tev::Result<RequestBody, Error> resend_body = body_to_send(builder, plain, *current);
-    if (!resend_body.has_value()) co_return tev::Err(std::move(resend_body).error());
-    reply = co_await current->request(builder.method, url, std::move(builder.headers), std::move(resend_body).value(),
-                                      builder.max_reply_bytes);
+    reply = co_await current->request(builder.method, url, builder.headers, body_under(*current), options);
   }
   if (!reply.has_value()) co_return tev::Err(std::move(reply).error());
   co_return Sent{std::move(reply).value(), std::move(current)};

@@ -10,6 +10,9 @@
 // the session is refreshed once and the request sent once more with the new
 // session (body encrypted anew); the second answer is final. The reply is
 // opened with the session that carried it unless decrypt_response is off.
+// A route marked as a read (RequestBuilder::reads_only) may go out on a kept
+// connection; when that connection died before any reply byte the session
+// sends it once more, signed and sealed anew.
 //
 // Shared by all operations of one client; any number of requests may run at once.
 #ifndef TEV_SDK_TEV_SDK_VQ_CLIENT_AUTHENTICATED_CLIENT_H_

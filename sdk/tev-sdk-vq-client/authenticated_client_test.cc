@@ -463,24 +463,31 @@ TEST_F(AuthenticatedClientTest, ConcurrentRequestsTakeDistinctIds) {
   EXPECT_EQ(*ids.rbegin(), 131u);
 }
 
-// A read whose kept connection died before any reply byte is sent once more,
-// on a new connection, under a new request id and MAC; writes and other
-// failures are not sent again, and a second failure is final.
+// A read (as its route says, whatever its method) whose kept connection died
+// before any reply byte is sent once more, on a new connection, under a new
+// request id and MAC, its body sealed anew; requests that may change data and
+// other failures are not sent again, and a second failure is final.
 TEST_F(AuthenticatedClientTest, ReadWhoseKeptConnectionClosedIsResentSignedAnew) {
+  const auto kept_closed = [] { return transfer_failure(true); };
   const struct {
     const char* name;
     StandardMethod method;
+    bool reads_only;
     std::vector<std::function<Reply()>> replies;
     std::size_t sends;
     bool succeeds;
   } cases[] = {
-      {"GET, then its reply", StandardMethod::Get, {[] { return transfer_failure(true); }, plain("r")}, 2, true},
-      {"GET, twice", StandardMethod::Get, {[] { return transfer_failure(true); }}, 2, false},
-      {"GET, on a new connection", StandardMethod::Get, {[] { return transfer_failure(false); }, plain("r")}, 1, false},
-      {"POST", StandardMethod::Post, {[] { return transfer_failure(true); }, plain("r")}, 1, false},
-      {"PUT", StandardMethod::Put, {[] { return transfer_failure(true); }, plain("r")}, 1, false},
-      {"PATCH", StandardMethod::Patch, {[] { return transfer_failure(true); }, plain("r")}, 1, false},
-      {"DELETE", StandardMethod::Delete, {[] { return transfer_failure(true); }, plain("r")}, 1, false},
+      {"GET read, then its reply", StandardMethod::Get, true, {kept_closed, plain("r")}, 2, true},
+      {"POST read, then its reply", StandardMethod::Post, true, {kept_closed, plain("r")}, 2, true},
+      {"GET read, twice", StandardMethod::Get, true, {kept_closed}, 2, false},
+      {"POST read, twice", StandardMethod::Post, true, {kept_closed}, 2, false},
+      {"GET read, on a new connection", StandardMethod::Get, true, {[] { return transfer_failure(false); }, plain("r")},
+       1, false},
+      {"GET not marked a read", StandardMethod::Get, false, {kept_closed, plain("r")}, 1, false},
+      {"POST", StandardMethod::Post, false, {kept_closed, plain("r")}, 1, false},
+      {"PUT", StandardMethod::Put, false, {kept_closed, plain("r")}, 1, false},
+      {"PATCH", StandardMethod::Patch, false, {kept_closed, plain("r")}, 1, false},
+      {"DELETE", StandardMethod::Delete, false, {kept_closed, plain("r")}, 1, false},
   };
   for (const auto& c : cases) {
     fetcher = std::make_shared<FakeHttpFetcher>();
@@ -489,7 +496,10 @@ TEST_F(AuthenticatedClientTest, ReadWhoseKeptConnectionClosedIsResentSignedAnew)
     refresher = std::make_shared<FakeSessionRefresher>(std::vector<std::shared_ptr<const AuthenticatedSession>>{session});
     replies(c.replies);
     RequestBuilder b(c.method, {"api", "v1", "x"});
+    b.reads_only = c.reads_only;
     b.decrypt_response = false;
+    const bool with_body = b.method.carries_body();
+    if (with_body) b.body = bytes(R"({"itemUuids":["a"]})");
     auto r = raw(std::move(b));
     const auto sent = fetcher->requests();
     fetcher->set_reply(nullptr);
@@ -500,23 +510,48 @@ TEST_F(AuthenticatedClientTest, ReadWhoseKeptConnectionClosedIsResentSignedAnew)
     }
     ASSERT_EQ(sent.size(), c.sends) << c.name;
     EXPECT_FALSE(sent[0].fresh_connection) << c.name;
+    EXPECT_EQ(sent[0].reads_only, c.reads_only) << c.name;
     EXPECT_EQ(mac_request_id(sent[0], *session), 700u) << c.name;
+    if (with_body) {
+      EXPECT_EQ(opened(*session, sent[0].body), R"({"itemUuids":["a"]})") << c.name;
+    }
     if (c.sends == 2) {
       EXPECT_TRUE(sent[1].fresh_connection) << c.name;
+      EXPECT_TRUE(sent[1].reads_only) << c.name;
       EXPECT_EQ(mac_request_id(sent[1], *session), 701u) << c.name;
       EXPECT_EQ(sent[1].url, sent[0].url) << c.name;
       EXPECT_EQ(header(sent[1], kSessionIdHeader), kOldId) << c.name;
+      if (with_body) {
+        // The same body in a new envelope.
+        EXPECT_EQ(opened(*session, sent[1].body), R"({"itemUuids":["a"]})") << c.name;
+        EXPECT_NE(sent[1].body, sent[0].body) << c.name;
+      }
     }
     EXPECT_EQ(session->next_request_id(), 700u + c.sends) << c.name;
     EXPECT_EQ(refresher->refreshes(), 0) << c.name;
   }
 }
 
+// A read's unsealed body (one buffer every send shares) goes out again as it was.
+TEST_F(AuthenticatedClientTest, ResentReadKeepsAnUnsealedBody) {
+  replies({[] { return transfer_failure(true); }, plain("r")});
+  RequestBuilder b = RequestBuilder(StandardMethod::Post, {"api", "v1", "x"}).as_read().with_body(bytes("raw body"));
+  b.encrypt_body = false;
+  b.decrypt_response = false;
+  auto r = raw(std::move(b));
+  ASSERT_TRUE(r.has_value()) << r.error().display();
+  const auto sent = fetcher->requests();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(text(sent[0].body), "raw body");
+  EXPECT_EQ(text(sent[1].body), "raw body");
+  EXPECT_EQ(mac_request_id(sent[1], *old_session), 101u);
+}
+
 // The resend is a send like the first: a 401 to it refreshes the session and
 // sends once more under the new session.
 TEST_F(AuthenticatedClientTest, ResentReadThatMeets401IsRefreshedOnce) {
   replies({[] { return transfer_failure(true); }, failing(401), sealed_by(new_session, "fresh")});
-  auto r = raw(RequestBuilder(StandardMethod::Get, {"api", "v1", "x"}));
+  auto r = raw(RequestBuilder(StandardMethod::Get, {"api", "v1", "x"}).as_read());
   ASSERT_TRUE(r.has_value()) << r.error().display();
   EXPECT_EQ(r.value(), "fresh");
   const auto sent = fetcher->requests();
@@ -612,20 +647,26 @@ TEST(UnauthenticatedClientTest, FailuresKeepTheirKinds) {
 
 // Unsigned reads are sent again as they were, on a new connection; writes not.
 TEST(UnauthenticatedClientTest, ReadWhoseKeptConnectionClosedIsResentOnce) {
-  for (const StandardMethod method : {StandardMethod::Get, StandardMethod::Post}) {
+  for (const bool reads_only : {true, false}) {
     auto fetcher = std::make_shared<FakeHttpFetcher>();
     const UnauthenticatedVqClient client(kBase, device(), fetcher, {}, nullptr);
     fetcher->set_reply([](const HttpRequest&, std::size_t i) {
       return i == 0 ? transfer_failure(true) : Reply(bytes(R"({"status":"ok"})"));
     });
-    auto r = tev_async::block_on(client.request_unencrypted<Lookup>(RequestBuilder(method, {"api"})));
+    RequestBuilder b = RequestBuilder(StandardMethod::Post, {"api"}).with_body(bytes("{}"));
+    b.reads_only = reads_only;
+    auto r = tev_async::block_on(client.request_unencrypted<Lookup>(std::move(b)));
     const auto sent = fetcher->requests();
-    if (method == StandardMethod::Get) {
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].reads_only, reads_only);
+    EXPECT_FALSE(sent[0].fresh_connection);
+    if (reads_only) {
       ASSERT_TRUE(r.has_value()) << r.error().display();
       ASSERT_EQ(sent.size(), 2u);
       EXPECT_TRUE(sent[1].fresh_connection);
       EXPECT_EQ(sent[1].headers, sent[0].headers);
       EXPECT_EQ(sent[1].url, sent[0].url);
+      EXPECT_EQ(text(sent[1].body), "{}");
     } else {
       EXPECT_FALSE(r.has_value());
       EXPECT_EQ(sent.size(), 1u);

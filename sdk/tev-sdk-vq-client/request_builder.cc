@@ -62,6 +62,11 @@ RequestBuilder RequestBuilder::with_query_parameters(std::vector<QueryPair> pair
   return std::move(*this);
 }
 
+RequestBuilder RequestBuilder::as_read() && {
+  reads_only = true;
+  return std::move(*this);
+}
+
 RequestBuilder RequestBuilder::with_body(Bytes bytes) && {
   body = std::move(bytes);
   return std::move(*this);

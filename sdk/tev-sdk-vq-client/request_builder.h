@@ -5,6 +5,9 @@
 //                                .with_body(std::move(json));
 //   request.encrypt_body = false;   // routes set the two switches directly
 //
+// A route that only reads says so where it is defined (`.as_read()`), whatever
+// its method; every other request is taken to change data.
+//
 // The request paths consume it: `validate` checks the method and body, the
 // path and query checks refuse texts that could change what the URL says,
 // then format_url builds the URL. Header names are exact texts with one value
@@ -70,8 +73,16 @@ struct RequestBuilder {
   // The most reply body bytes accepted; past it the transfer stops and the
   // request fails (Error::reply_too_long).
   std::uint64_t max_reply_bytes = tev_sdk_http_fetcher::kMaxReplyBytes;
+  // The route only reads, whatever its method: the request may go out on a
+  // kept connection, and when that connection dies before any reply byte it
+  // is sent once more on a new one, signed anew. Off (the default), the
+  // request may change data: it goes out once, on a new connection.
+  bool reads_only = false;
 
   RequestBuilder(Method m, std::vector<std::string> segments) : method(std::move(m)), path(std::move(segments)) {}
+
+  // Marks the route a read (reads_only).
+  RequestBuilder as_read() &&;
 
   // Each pair replaces a header of the same name.
   RequestBuilder with_headers(HeaderMap more) &&;

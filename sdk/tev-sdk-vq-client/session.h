@@ -12,10 +12,12 @@
 // method, the parsed URL and that id. Sessions are shared through
 // std::shared_ptr by the refresher and every request in flight.
 //
-// A write goes out once. A read (GET, HEAD) whose send on a kept connection
-// died before any reply byte is sent once more, on a new connection, and a
-// signed one is signed anew: a new request id and MAC, so that no request id
-// is ever sent twice.
+// A request that may change data goes out once, on a new connection. A read
+// (a request whose route says it only reads, whatever its method) may use a
+// kept connection; when its send there died before any reply byte it is sent
+// once more, on a new connection, made anew: a signed one takes a new request
+// id and MAC, a sealed body a new envelope, so that no request id is ever
+// sent twice.
 #ifndef TEV_SDK_TEV_SDK_VQ_CLIENT_SESSION_H_
 #define TEV_SDK_TEV_SDK_VQ_CLIENT_SESSION_H_
 
@@ -53,24 +55,42 @@ inline HeaderMap service_account_default_headers() { return {{std::string(kDataC
 // sender, which keeps it to send again (null: no body).
 using RequestBody = std::variant<Bytes, std::shared_ptr<const Bytes>>;
 
+// The body of each send of one request, made again for a resend (a sealed
+// body takes a new envelope each time).
+using BodyForSend = std::function<tev::Result<RequestBody, Error>()>;
+// A body that is the same for every send: owned bytes move into one buffer
+// that each send shares.
+BodyForSend same_body(RequestBody body);
+
+// What one send of a request carries; a resend makes it anew.
+struct Outgoing {
+  HeaderMap headers;
+  RequestBody body;
+};
+
+// What a request's route says of it besides its contents.
+struct SendOptions {
+  // The route only reads (RequestBuilder::reads_only).
+  bool reads_only = false;
+  // A reply body longer than this fails.
+  std::uint64_t max_reply_bytes = tev_sdk_http_fetcher::kMaxReplyBytes;
+};
+
 class UnauthenticatedSession {
  public:
   UnauthenticatedSession(std::string tev_user_agent, std::string analytics_user_agent, std::string client_descriptor,
                          std::shared_ptr<tev_sdk_http_fetcher::HttpFetcher> fetcher, HeaderMap default_headers);
 
   // The send step, with the resend of a read whose kept connection died. The
-  // method must be one that validate accepts; a reply body longer than
-  // `max_reply_bytes` fails.
-  tev_async::Task<tev::Result<Bytes, Error>> request(
-      Method method, std::string url, HeaderMap headers, RequestBody body,
-      std::uint64_t max_reply_bytes = tev_sdk_http_fetcher::kMaxReplyBytes) const;
-  // The same step with headers made for each send: `headers_for_send` is
-  // called for the first send and again for a resend (a signed request takes
-  // a new request id and MAC each time). The method must be one that validate
-  // accepts.
-  tev_async::Task<tev::Result<Bytes, Error>> send(const Method& method, std::string url,
-                                                  const std::function<HeaderMap()>& headers_for_send,
-                                                  RequestBody body, std::uint64_t max_reply_bytes) const;
+  // method must be one that validate accepts.
+  tev_async::Task<tev::Result<Bytes, Error>> request(Method method, std::string url, HeaderMap headers,
+                                                     RequestBody body, SendOptions options = {}) const;
+  // The same step with each send made by `make_send`: called for the first
+  // send and again for a resend (a signed request takes a new request id and
+  // MAC each time, a sealed body a new envelope). Its failure ends the
+  // request there. The method must be one that validate accepts.
+  tev_async::Task<tev::Result<Bytes, Error>> send(const Method& method, std::string url, SendOptions options,
+                                                  const std::function<tev::Result<Outgoing, Error>()>& make_send) const;
 
   const std::string& tev_user_agent() const { return tev_user_agent_; }
   const std::string& analytics_user_agent() const { return analytics_user_agent_; }
@@ -81,9 +101,10 @@ class UnauthenticatedSession {
  private:
   // One send, with the transport's own failure; `fresh_connection`: never on
   // a kept connection.
-  tev_async::Task<tev::Result<Bytes, tev_sdk_http_fetcher::Error>> send_once(
-      tev_sdk_http_fetcher::Method method, std::string url, HeaderMap headers, RequestBody body,
-      bool fresh_connection, std::uint64_t max_reply_bytes) const;
+  tev_async::Task<tev::Result<Bytes, tev_sdk_http_fetcher::Error>> send_once(tev_sdk_http_fetcher::Method method,
+                                                                             std::string url, Outgoing outgoing,
+                                                                             const SendOptions& options,
+                                                                             bool fresh_connection) const;
 
   std::string tev_user_agent_;
   std::string analytics_user_agent_;
@@ -107,10 +128,13 @@ class AuthenticatedSession {
   AuthenticatedSession& operator=(const AuthenticatedSession&) = delete;
 
   // Signs and sends; a read resent after its kept connection died takes a new
-  // request id. A URL the parser refuses fails before a request id is taken.
-  tev_async::Task<tev::Result<Bytes, Error>> request(
-      Method method, std::string url, HeaderMap headers, RequestBody body,
-      std::uint64_t max_reply_bytes = tev_sdk_http_fetcher::kMaxReplyBytes) const;
+  // request id and a body made anew by `body`. A URL the parser refuses fails
+  // before a request id is taken, and so does a body that cannot be made.
+  tev_async::Task<tev::Result<Bytes, Error>> request(Method method, std::string url, HeaderMap headers,
+                                                     BodyForSend body, SendOptions options = {}) const;
+  // The same with one body for every send.
+  tev_async::Task<tev::Result<Bytes, Error>> request(Method method, std::string url, HeaderMap headers,
+                                                     RequestBody body, SendOptions options = {}) const;
   // Opens a reply envelope with the session key ("when decrypting request body: ...").
   [[nodiscard]] tev::Result<tev::SecretBytes, Error> decrypt_response(std::span<const std::uint8_t> bytes) const;
 

@@ -31,7 +31,8 @@ tev_async::Task<tev::Result<Bytes, Error>> UnauthenticatedVqClient::request_unen
     co_return tev::Err(std::move(throttled).error());
   std::string url = tev_sdk_api_url_formatting::format_url(base_url_, builder.path, {});
   co_return co_await session_.request(std::move(builder.method), std::move(url), std::move(builder.headers),
-                                      std::move(builder.body), builder.max_reply_bytes);
+                                      std::move(builder.body),
+                                      {.reads_only = builder.reads_only, .max_reply_bytes = builder.max_reply_bytes});
 }
 
 }  // namespace tev_sdk_vq_client

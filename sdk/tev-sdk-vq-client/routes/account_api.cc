@@ -7,7 +7,7 @@
 namespace tev_sdk_vq_client::routes {
 
 RequestBuilder get_account_keysets_request() {
-  return RequestBuilder(StandardMethod::Get, {"api", "v2", "account", "keysets"});
+  return RequestBuilder(StandardMethod::Get, {"api", "v2", "account", "keysets"}).as_read();
 }
 
 tev_async::Task<tev::Result<tev_vq_types::keyset::KeysetsResponse, Error>> get_account_keysets(
@@ -17,6 +17,7 @@ tev_async::Task<tev::Result<tev_vq_types::keyset::KeysetsResponse, Error>> get_a
 
 RequestBuilder get_group_pubkeys_request(std::span<const tev_uuid::Uuid<tev_uuid::Group>> group_ids) {
   return RequestBuilder(StandardMethod::Get, {"api", "v1", "group", "pubkeys"})
+      .as_read()
       .with_query_parameters({{"uuids", joined_ids(group_ids)}});
 }
 
@@ -26,7 +27,9 @@ tev_async::Task<tev::Result<std::vector<group::GroupPubKey>, Error>> get_group_p
 }
 
 RequestBuilder get_account_attributes_request() {
-  return RequestBuilder(StandardMethod::Get, {"api", "v3", "account"}).with_query_parameters({{"attrs", "me"}});
+  return RequestBuilder(StandardMethod::Get, {"api", "v3", "account"})
+      .as_read()
+      .with_query_parameters({{"attrs", "me"}});
 }
 
 tev_async::Task<tev::Result<tev_vq_types::account::attributes::AccountAttributesResponse, Error>>

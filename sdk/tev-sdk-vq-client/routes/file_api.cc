@@ -9,8 +9,9 @@ namespace {
 constexpr std::string_view kDownloadAccept = "application/octet-stream, application/json";
 
 RequestBuilder download(std::vector<std::string> path) {
-  RequestBuilder builder =
-      RequestBuilder(StandardMethod::Get, std::move(path)).with_headers({{"Accept", std::string(kDownloadAccept)}});
+  RequestBuilder builder = RequestBuilder(StandardMethod::Get, std::move(path))
+                               .as_read()
+                               .with_headers({{"Accept", std::string(kDownloadAccept)}});
   builder.decrypt_response = false;
   return builder;
 }

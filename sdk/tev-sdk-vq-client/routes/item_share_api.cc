@@ -11,7 +11,8 @@ namespace share = tev_vq_types::item_share;
 RequestBuilder get_item_share_preflight_request(const tev_uuid::Uuid<tev_uuid::Vault>& vault_id,
                                                 const tev_uuid::Uuid<tev_uuid::Item>& item_id) {
   return RequestBuilder(StandardMethod::Get,
-                        {"api", "v4", "itemshare", "preflight", vault_id.to_string(), item_id.to_string()});
+                        {"api", "v4", "itemshare", "preflight", vault_id.to_string(), item_id.to_string()})
+      .as_read();
 }
 
 tev_async::Task<tev::Result<share::ShareItemPreflight, Error>> get_item_share_preflight(
@@ -21,8 +22,10 @@ tev_async::Task<tev::Result<share::ShareItemPreflight, Error>> get_item_share_pr
 }
 
 tev::Result<RequestBuilder, Error> validate_recipients_request(const share::ValidateRecipientsRequest& body) {
-  return with_json_body(RequestBuilder(StandardMethod::Post, {"api", "v4", "itemshare", "validate-recipients"}), body,
-                        kShareBodyContext);
+  // A POST that only reads.
+  return with_json_body(
+      RequestBuilder(StandardMethod::Post, {"api", "v4", "itemshare", "validate-recipients"}).as_read(), body,
+      kShareBodyContext);
 }
 
 tev_async::Task<tev::Result<share::ValidateRecipientsResponse, Error>> validate_recipients(

@@ -1,5 +1,6 @@
 // Every signed-in route as the pipeline receives it: method, URL, extra
-// headers, the two envelope switches and the body text.
+// headers, the two envelope switches, the body text and whether the route
+// only reads.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,11 +35,12 @@ struct SentRoute {
   bool encrypt_body = true;
   bool decrypt_response = true;
   std::string body;
+  bool reads_only = false;  // a read: kept connections, one resend
 };
 
 SentRoute sent(const RequestBuilder& b) {
   SentRoute s{std::string(b.method.name()), tev_sdk_api_url_formatting::format_url(kBase, b.path, b.query_parameters),
-              "", b.encrypt_body, b.decrypt_response, std::string(b.body.begin(), b.body.end())};
+              "", b.encrypt_body, b.decrypt_response, std::string(b.body.begin(), b.body.end()), b.reads_only};
   for (const auto& [name, value] : b.headers) s.headers += name + ": " + value + "\n";
   return s;
 }
@@ -99,12 +101,12 @@ TEST(RouteTable, EveryRouteAsBuilt) {
 
   const std::vector<Row> rows = {
       {1, [] { return sent(list_vaults_request()); },
-       {"GET", kBase + "/api/v1/vaults?attrs=combined-access", none, true, true, ""}},
+       {"GET", kBase + "/api/v1/vaults?attrs=combined-access", none, true, true, "", true}},
       {5,
        [] {
          return sent(get_vault_items_request(kVault, {{Uuid<tev_uuid::Item>("b"), Uuid<tev_uuid::Item>("a")}}));
        },
-       {"POST", kBase + "/api/v3/vault/vlt1/items/batch?", none, true, true, R"({"itemUuids":["b","a"]})"}},
+       {"POST", kBase + "/api/v3/vault/vlt1/items/batch?", none, true, true, R"({"itemUuids":["b","a"]})", true}},
       {6, [&] { return sent(patch_vault_items_request(kVault, 12, patches)); },
        {"PATCH", kBase + "/api/v3/vault/vlt1/12/items?", none, true, true,
         R"([{"uuid":"itm1","itemVersion":3,"encOverview":)" + env_o + R"(,"encDetails":)" + env_d +
@@ -116,19 +118,19 @@ TEST(RouteTable, EveryRouteAsBuilt) {
        {"POST", kBase + "/api/v3/file?", "Content-Length: 4\nContent-Type: application/octet-stream\n", false, true,
         std::string(upload.begin(), upload.end())}},
       {8, [] { return sent(get_file_request(kFile)); },
-       {"GET", kBase + "/api/v3/file/fil1?", accept, true, false, ""}},
+       {"GET", kBase + "/api/v3/file/fil1?", accept, true, false, "", true}},
       {9, [] { return sent(get_item_file_request(kVault, kItem, kFile)); },
-       {"GET", kBase + "/api/v2/file/vlt1/itm1/fil1?", accept, true, false, ""}},
+       {"GET", kBase + "/api/v2/file/vlt1/itm1/fil1?", accept, true, false, "", true}},
       {10, [] { return sent(get_account_keysets_request()); },
-       {"GET", kBase + "/api/v2/account/keysets?", none, true, true, ""}},
+       {"GET", kBase + "/api/v2/account/keysets?", none, true, true, "", true}},
       {12, [&] { return sent(get_group_pubkeys_request(groups)); },
-       {"GET", kBase + "/api/v1/group/pubkeys?uuids=grp1,grp2", none, true, true, ""}},
+       {"GET", kBase + "/api/v1/group/pubkeys?uuids=grp1,grp2", none, true, true, "", true}},
       {12, [] { return sent(get_group_pubkeys_request({})); },
-       {"GET", kBase + "/api/v1/group/pubkeys?uuids=", none, true, true, ""}},
+       {"GET", kBase + "/api/v1/group/pubkeys?uuids=", none, true, true, "", true}},
       {13, [] { return sent(get_account_attributes_request()); },
-       {"GET", kBase + "/api/v3/account?attrs=me", none, true, true, ""}},
+       {"GET", kBase + "/api/v3/account?attrs=me", none, true, true, "", true}},
       {14, [] { return sent(get_creation_preflight_request()); },
-       {"GET", kBase + "/api/v1/vault/preflight/create?type=U", none, true, true, ""}},
+       {"GET", kBase + "/api/v1/vault/preflight/create?type=U", none, true, true, "", true}},
       {15, [&] { return sent(create_vault_request(creation)); },
        {"POST", kBase + "/api/v2/vault?", none, true, true,
         R"({"uuid":"vlt1","type":"U","encAttrs":)" + env_va + R"(,"access":[]})"}},
@@ -145,10 +147,10 @@ TEST(RouteTable, EveryRouteAsBuilt) {
       {20, [] { return sent(revoke_group_access_request(kVault, kGroup)); },
        {"DELETE", kBase + "/api/v1/vault/vlt1/group/grp1?", none, true, true, ""}},
       {21, [] { return sent(get_item_share_preflight_request(kVault, kItem)); },
-       {"GET", kBase + "/api/v4/itemshare/preflight/vlt1/itm1?", none, true, true, ""}},
+       {"GET", kBase + "/api/v4/itemshare/preflight/vlt1/itm1?", none, true, true, "", true}},
       {22, [&] { return sent(validate_recipients_request(recipients)); },
        {"POST", kBase + "/api/v4/itemshare/validate-recipients?", none, true, true,
-        R"({"recipients":[{"type":"E","email":"a@b.test"},{"type":"D","domain":"b.test"}]})"}},
+        R"({"recipients":[{"type":"E","email":"a@b.test"},{"type":"D","domain":"b.test"}]})", true}},
       {23, [&] { return sent(create_item_share_request(share_request)); },
        {"POST", kBase + "/api/v4/itemshare?", none, true, true,
         R"({"uuid":"shr1","token":"tok","vaultUuid":"vlt1","itemUuid":"itm1","itemVersion":2,"encOverview":)" + env_o +
@@ -164,6 +166,7 @@ TEST(RouteTable, EveryRouteAsBuilt) {
     EXPECT_EQ(got.encrypt_body, row.want.encrypt_body);
     EXPECT_EQ(got.decrypt_response, row.want.decrypt_response);
     EXPECT_EQ(got.body, row.want.body);
+    EXPECT_EQ(got.reads_only, row.want.reads_only);
   }
 }
 
@@ -191,7 +194,8 @@ class SentReadingRoutes : public ::testing::Test {
   }
   ~SentReadingRoutes() override { fetcher->set_reply(nullptr); }
 
-  // The URL of the one exchange `send` made.
+  // The method and URL of the one exchange `send` made, and " (read)" when
+  // it reached the transport as a read.
   template <class Send>
   std::string url_of(Send send) {
     const std::size_t before = fetcher->requests().size();
@@ -199,7 +203,8 @@ class SentReadingRoutes : public ::testing::Test {
     (void)tev_async::block_on(send(client));
     const auto requests = fetcher->requests();
     if (requests.size() != before + 1) return "<" + std::to_string(requests.size() - before) + " exchanges>";
-    return std::string(tev_sdk_http_fetcher::method_name(requests.back().method)) + " " + requests.back().url;
+    return std::string(tev_sdk_http_fetcher::method_name(requests.back().method)) + " " + requests.back().url +
+           (requests.back().reads_only ? " (read)" : "");
   }
 
   std::shared_ptr<testing::FakeHttpFetcher> fetcher = std::make_shared<testing::FakeHttpFetcher>();
@@ -223,18 +228,20 @@ TEST_F(SentReadingRoutes, AttributeListsKeepTheirOrder) {
     };
   };
   const std::vector<Case> cases = {
-      {vault_read({Accessors, CombinedAccess}), "GET " + kBase + "/api/v3/vault/vlt1?attrs=accessors,combined-access"},
-      {vault_read({CombinedAccess, Accessors}), "GET " + kBase + "/api/v3/vault/vlt1?attrs=combined-access,accessors"},
-      {vault_read({}), "GET " + kBase + "/api/v3/vault/vlt1?"},
+      {vault_read({Accessors, CombinedAccess}),
+       "GET " + kBase + "/api/v3/vault/vlt1?attrs=accessors,combined-access (read)"},
+      {vault_read({CombinedAccess, Accessors}),
+       "GET " + kBase + "/api/v3/vault/vlt1?attrs=combined-access,accessors (read)"},
+      {vault_read({}), "GET " + kBase + "/api/v3/vault/vlt1? (read)"},
       {[](const AuthenticatedVqClient& c) -> tev_async::Task<void> { (void)co_await get_vault_item(c, kVault, kItem); },
-       "GET " + kBase + "/api/v1/vault/vlt1/item/itm1?"},
+       "GET " + kBase + "/api/v1/vault/vlt1/item/itm1? (read)"},
       {[](const AuthenticatedVqClient& c) -> tev_async::Task<void> {
          (void)co_await get_vault_items_overviews(c, kVault);
        },
-       "GET " + kBase + "/api/v1/vault/vlt1/items/overviews?"},
+       "GET " + kBase + "/api/v1/vault/vlt1/items/overviews? (read)"},
       {group_read({GroupAttribute::VaultAccess, GroupAttribute::PubKey}),
-       "GET " + kBase + "/api/v2/group/grp1?attrs=vault-access,pubkey"},
-      {group_read({}), "GET " + kBase + "/api/v2/group/grp1?"},
+       "GET " + kBase + "/api/v2/group/grp1?attrs=vault-access,pubkey (read)"},
+      {group_read({}), "GET " + kBase + "/api/v2/group/grp1? (read)"},
   };
   for (const Case& c : cases) EXPECT_EQ(url_of(c.send), c.want);
 }

@@ -15,7 +15,9 @@ using tev_vq_types::vault::preflight::VaultCreationPreflightData;
 }  // namespace
 
 RequestBuilder list_vaults_request() {
-  return RequestBuilder(StandardMethod::Get, {"api", "v1", "vaults"}).with_query_parameters({{"attrs", "combined-access"}});
+  return RequestBuilder(StandardMethod::Get, {"api", "v1", "vaults"})
+      .as_read()
+      .with_query_parameters({{"attrs", "combined-access"}});
 }
 
 tev_async::Task<tev::Result<vault::VaultListResponse, Error>> list_vaults(const AuthenticatedVqClient& client) {
@@ -24,8 +26,10 @@ tev_async::Task<tev::Result<vault::VaultListResponse, Error>> list_vaults(const 
 
 tev::Result<RequestBuilder, Error> get_vault_items_request(const VaultId& vault_id,
                                                            const vault::VaultItemsBatchRequest& body) {
-  return with_json_body(RequestBuilder(StandardMethod::Post, {"api", "v3", "vault", vault_id.to_string(), "items", "batch"}),
-                        body, kRequestBodyContext);
+  // A POST that only reads.
+  return with_json_body(
+      RequestBuilder(StandardMethod::Post, {"api", "v3", "vault", vault_id.to_string(), "items", "batch"}).as_read(),
+      body, kRequestBodyContext);
 }
 
 tev_async::Task<tev::Result<vault::VaultItemsBatchResponse, Error>> get_vault_items(
@@ -49,6 +53,7 @@ tev_async::Task<tev::Result<PatchVaultItemsResponse, Error>> patch_vault_items(c
 
 RequestBuilder get_creation_preflight_request() {
   return RequestBuilder(StandardMethod::Get, {"api", "v1", "vault", "preflight", "create"})
+      .as_read()
       .with_query_parameters({{"type", "U"}});
 }
 
