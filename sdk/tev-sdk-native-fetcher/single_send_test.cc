@@ -39,7 +39,7 @@ std::shared_ptr<NativeHttpFetcher> fetcher_for(const TestCa& ca) {
 
 Reply reset_after_handler() {
   Reply reply{200, "never sent"};
-  reply.reset_connection = true;
+  reply.hangup = tev_test_server::Hangup::Reset;
   return reply;
 }
 

@@ -257,14 +257,10 @@ struct AccountStore::Impl {
       case StoreFault::Kind::Delayed:
         std::this_thread::sleep_for(fault.delay);
         return run();
-      case StoreFault::Kind::ResetAfter: {
-        SignedReply reply = run();
-        reply.reset_connection = true;
-        return reply;
-      }
-      case StoreFault::Kind::ResetBefore: {
-        SignedReply reply;
-        reply.reset_connection = true;
+      case StoreFault::Kind::HangupAfter:
+      case StoreFault::Kind::HangupBefore: {
+        SignedReply reply = fault.kind == StoreFault::Kind::HangupAfter ? run() : SignedReply{};
+        reply.hangup = fault.hangup;
         return reply;
       }
       case StoreFault::Kind::Sealed:

@@ -75,11 +75,12 @@ inline constexpr int kStoreRouteCount = 23;
 struct StoreFault {
   enum class Kind {
     Status, Malformed, Truncated, Unauthorized, Delayed, Latched,
-    ResetAfter, ResetBefore, Sealed, Tampered,
+    HangupAfter, HangupBefore, Sealed, Tampered,
   };
   Kind kind = Kind::Status;
   int status = 0;
   std::chrono::milliseconds delay{0};  // Delayed only
+  Hangup hangup = Hangup::None;        // HangupAfter and HangupBefore only
   static StoreFault status_code(int code) { return {Kind::Status, code}; }
   // Valid JSON that no route's record reads: {"malformed":[1]}, sealed
   // unless the route answers {"success":1} in plain.
@@ -94,11 +95,14 @@ struct StoreFault {
   // The route's own reply, held in the server until release_latched (or the
   // store's end).
   static StoreFault latched() { return {Kind::Latched, 200}; }
-  // The route acts (stores what it was sent), then the connection ends with
-  // a TCP reset before any reply byte: the change is made, the reply lost.
-  static StoreFault reset_after() { return {Kind::ResetAfter, 0}; }
-  // The connection ends with a TCP reset before the route acts: nothing is stored.
-  static StoreFault reset_before() { return {Kind::ResetBefore, 0}; }
+  // The route acts (stores what it was sent), then the connection ends as
+  // `how` says before any reply byte: the change is made, the reply lost.
+  static StoreFault hangup_after(Hangup how) { return {Kind::HangupAfter, 0, {}, how}; }
+  // The connection ends as `how` says before the route acts: nothing is stored.
+  static StoreFault hangup_before(Hangup how) { return {Kind::HangupBefore, 0, {}, how}; }
+  // The same with a TCP reset.
+  static StoreFault reset_after() { return hangup_after(Hangup::Reset); }
+  static StoreFault reset_before() { return hangup_before(Hangup::Reset); }
   // The route's own reply, sealed under the session key even where it is
   // plain ({"success":1} of the success routes).
   static StoreFault sealed() { return {Kind::Sealed, 200}; }

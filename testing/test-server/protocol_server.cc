@@ -75,7 +75,7 @@ Reply ProtocolServer::Impl::signed_route(const RecordedRequest& r, Body mode, co
   SignedReply reply = handler(SignedRequest{r, plaintext, s.id});
   Reply out{reply.status, reply.seal ? seal_envelope(s.key, s.id, reply.body) : reply.body, reply.headers};
   out.truncate_after = reply.truncate_after;
-  out.reset_connection = reply.reset_connection;
+  out.hangup = reply.hangup;
   out.padding = reply.padding;
   out.chunked = reply.chunked;
   const bool typed = std::any_of(out.headers.begin(), out.headers.end(),

@@ -77,8 +77,8 @@ struct SignedReply {
   HeaderList headers;
   // Announce the whole body but send only this many bytes, then close.
   std::optional<std::size_t> truncate_after;
-  // Send nothing: the connection ends with a TCP reset (Reply::reset_connection).
-  bool reset_connection = false;
+  // Send nothing: the connection ends this way (Reply::hangup).
+  Hangup hangup = Hangup::None;
   // Streamed bytes after the body, and a chunked body (Reply::padding, Reply::chunked).
   std::size_t padding = 0;
   bool chunked = false;

@@ -53,6 +53,7 @@ std::string request_log_entry(const RecordedRequest& r) {
     headers.push_back({name, is_utf8(value) ? value : base64_encode(to_bytes(value), true)});
   j["headers"] = std::move(headers);
   j["bodySize"] = r.body.size();
+  j["remotePort"] = r.remote_port;
   if (r.body.size() > kLoggedBodyLimit) {
     // Large bodies (file uploads) are logged by their size alone.
   } else if (is_utf8(r.body)) {

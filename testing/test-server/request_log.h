@@ -3,7 +3,8 @@
 // ("path" is the target before its first "?", "query" what follows it, "" without one), with "bodyBase64"
 // (standard, padded) in place of "body" when the body is not UTF-8, and
 // "bodySize" (bytes); a body over kLoggedBodyLimit bytes is left out, its
-// size kept. Kept in
+// size kept, then "remotePort", the client's port, by which a test tells the
+// TCP connections its requests came on. Kept in
 // memory for GET /test/requests and appended, a line each, to a file.
 #ifndef TEV_TESTING_TEST_SERVER_REQUEST_LOG_H_
 #define TEV_TESTING_TEST_SERVER_REQUEST_LOG_H_

@@ -24,6 +24,13 @@ constexpr std::array<std::string_view, kStoreRouteCount> kRouteNames = {
     "SharePreflight",  "ValidateRecipients", "CreateShare",
 };
 
+// The fault route's keys that end the connection, "before" or "after" the route acts.
+constexpr std::array<std::pair<std::string_view, Hangup>, 3> kHangupKeys = {{
+    {"reset", Hangup::Reset},
+    {"close", Hangup::Close},
+    {"closeNotify", Hangup::CloseNotify},
+}};
+
 Reply json_reply(int status, std::string body) {
   return Reply{status, std::move(body), {{"Content-Type", "application/json"}}};
 }
@@ -82,17 +89,18 @@ void install_store_log_routes(TestServer& http, AccountStore& store) {
     std::optional<StoreFault> fault;
     int calls = 1;
     if (body.is_object()) {
-      const Json reset = body.value("reset", Json());
       if (body.contains("status") && body["status"].is_number_integer())
         fault = StoreFault::status_code(body["status"].get<int>());
-      else if (reset == "before")
-        fault = StoreFault::reset_before();
-      else if (reset == "after")
-        fault = StoreFault::reset_after();
+      for (const auto& [key, how] : kHangupKeys) {
+        if (fault) break;
+        const Json when = body.value(std::string(key), Json());
+        if (when == "before") fault = StoreFault::hangup_before(how);
+        else if (when == "after") fault = StoreFault::hangup_after(how);
+      }
       if (body.contains("calls") && body["calls"].is_number_integer()) calls = body["calls"].get<int>();
     }
     if (!route || !fault || calls < 1 || calls > 1000)
-      return json_reply(400, R"({"reason":"a route name, a status or a reset, and 1 to 1000 calls are needed"})");
+      return json_reply(400, R"({"reason":"a route name, a status or a hangup, and 1 to 1000 calls are needed"})");
     const std::size_t next = store.request_count(*route) + 1;
     for (int i = 0; i < calls; ++i) store.set_fault(*route, next + i, *fault);
     return json_reply(200, R"({"success":1})");

@@ -11,7 +11,10 @@
 //   POST /test/store/fault   {"route": name, "status": code}: the route's next call
 //                            answers that status (names as in store_route_name);
 //                            {"route": name, "reset": "before"|"after"}: it ends the
-//                            connection with a TCP reset before or after it acts;
+//                            connection with a TCP reset before or after it acts, no
+//                            reply byte sent; "close" in place of "reset": with a TCP
+//                            close and no TLS close_notify; "closeNotify": with the
+//                            close_notify, then the TCP close;
 //                            "calls": n (default 1) for the next n calls
 //   GET  /test/store/items/{vault}/{item}  the stored item's documents opened
 //                            with the vault's key: {"overview", "details"}

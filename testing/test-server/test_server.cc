@@ -11,7 +11,7 @@
 #include <strings.h>
 #include <thread>
 
-#include "testing/test-server/connection_reset.h"
+#include "testing/test-server/connection_end.h"
 
 namespace tev_test_server {
 
@@ -122,8 +122,9 @@ struct TestServer::Impl {
     if (observe) observe(r);
     Reply reply = handler ? handler(r) : Reply{404, "no reply scripted", {}, {}, {}, {}};
     if (reply.delay.count() > 0 && !pause(reply.delay)) return;
-    if (reply.reset_connection) {
-      reset_accepted_connection(port, req.remote_port);
+    if (reply.hangup != Hangup::None) {
+      // This thread serves the connection and owns its TLS session.
+      end_accepted_connection(port, req.remote_port, reply.hangup, const_cast<SSL*>(req.ssl));
       return;
     }
     res.status = reply.status;
@@ -241,6 +242,12 @@ void TestServer::clear_log() {
   std::lock_guard lock(impl_->mu);
   impl_->log.clear();
   impl_->remote_ports.clear();
+}
+
+std::size_t TestServer::end_open_connections(Hangup how) {
+  if (how != Hangup::Reset && how != Hangup::Close)
+    throw std::invalid_argument("only a reset or a close ends connections from outside the serving thread");
+  return end_accepted_connections(impl_->port, how);
 }
 
 }  // namespace tev_test_server

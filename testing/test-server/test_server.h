@@ -2,13 +2,15 @@
 //
 // It listens on 127.0.0.1 with a certificate issued by a TestCa, answers the
 // replies a test scripts per method and path, records every request, and counts
-// the TCP connections it accepted. The protocol server (protocol_server.h)
-// adds the server side of the protocol through set_handler.
+// the TCP connections it accepted. A reply, or the test, can also end a
+// connection without a reply byte (Hangup). The protocol server
+// (protocol_server.h) adds the server side of the protocol through set_handler.
 #ifndef TEV_TESTING_TEST_SERVER_TEST_SERVER_H_
 #define TEV_TESTING_TEST_SERVER_TEST_SERVER_H_
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +25,10 @@ namespace tev_test_server {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+// How a connection ends in place of a reply: a TCP reset; a TCP close (FIN)
+// with no TLS close_notify; the TLS close_notify, then the TCP close.
+enum class Hangup : std::uint8_t { None, Reset, Close, CloseNotify };
+
 struct Reply {
   int status = 200;
   std::string body;
@@ -33,8 +39,8 @@ struct Reply {
   std::chrono::milliseconds body_stall{0};
   // Announce the whole body's length but send only this many bytes, then close.
   std::optional<std::size_t> truncate_after;
-  // Send nothing: the connection ends with a TCP reset once the handler has run.
-  bool reset_connection = false;
+  // Send nothing: the connection ends this way once the handler has run.
+  Hangup hangup = Hangup::None;
   // After the body, this many more bytes ('\0'), made while they are sent and
   // never held; they count in the announced length and in truncate_after.
   std::size_t padding = 0;
@@ -96,6 +102,12 @@ class TestServer {
   std::vector<RecordedRequest> requests() const;
   std::size_t connection_count() const;
   void clear_log();
+  // Ends every connection the server has accepted and still holds (idle
+  // kept-alive ones, or ones a handler is serving), from the caller's thread;
+  // returns how many. Only Hangup::Reset and Hangup::Close: a close_notify is
+  // for the serving thread to send (Options::idle_timeout sends it while
+  // idle); others throw std::invalid_argument.
+  std::size_t end_open_connections(Hangup how);
 
  private:
   struct Impl;

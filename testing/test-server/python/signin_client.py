@@ -191,11 +191,14 @@ class Client:
         return (header + base64.urlsafe_b64encode(claims.encode() + signature).rstrip(b"=") + b"." +
                 base64.urlsafe_b64encode(footer).rstrip(b"=")).decode()
 
-    def send(self, method, target, body=b"", headers=None):
+    def send(self, method, target, body=b"", headers=None, read_reply=True):
+        """The reply; with read_reply=False the request is only sent (None)."""
         headers = dict(headers or {})
         if self.throttle:
             headers["TEV-Throttling-Token"] = self.throttle_token()
         self.conn.request(method, target, body=body, headers=headers)
+        if not read_reply:
+            return None
         res = self.conn.getresponse()
         return Reply(res.status, res.read())
 
@@ -250,14 +253,14 @@ class Client:
     def complete(self):
         return self.signed("POST", "/api/v2/auth/complete", compact({"client": "Tevora SDK/0.1", "device": None}).encode())
 
-    def signed(self, method, target, plaintext=b"", request_id=None, mac_transform=None, kid=None):
+    def signed(self, method, target, plaintext=b"", request_id=None, mac_transform=None, kid=None, read_reply=True):
         s = self.session
         rid = s.next_id() if request_id is None else request_id
         mac = s.mac(method, f"localhost:{self.server.port}", target, rid)
         if mac_transform:
             mac = mac_transform(mac)
         body = s.seal(plaintext, kid) if method in ("POST", "PUT", "PATCH") else b""
-        r = self.send(method, target, body, {"X-Norvane-Session-Id": s.id, "X-Norvane-MAC": mac})
-        if r.status == 200:
+        r = self.send(method, target, body, {"X-Norvane-Session-Id": s.id, "X-Norvane-MAC": mac}, read_reply)
+        if r is not None and r.status == 200:
             r.plaintext = s.open(r.body)
         return r

@@ -1,7 +1,9 @@
 """The test server's protocol, driven by the independent client."""
 import base64
+import http.client
 import json
 import os
+import socket
 import subprocess
 import threading
 import time
@@ -15,6 +17,28 @@ def flip_last_tag_byte(mac):
     raw = bytearray(base64.urlsafe_b64decode(tag + "=="))
     raw[-1] ^= 1
     return head + "|" + b64url(bytes(raw))
+
+
+def connection_end_seen(conn):
+    """How the server ends the connection of a request sent on `conn`, as its
+    TCP socket shows (Python's TLS reads report a reset as an EOF): "reset",
+    "eof" (the TCP close, no byte before it), or "close_notify" (bytes that the
+    TLS read takes for a clean end). `conn` has read a reply before, so that
+    no bytes of its handshake (TLS 1.3 session tickets) wait unread."""
+    with socket.socket(fileno=os.dup(conn.sock.fileno())) as tcp:
+        tcp.settimeout(10)
+        try:
+            peeked = tcp.recv(4096, socket.MSG_PEEK)
+        except ConnectionResetError:
+            return "reset"
+    if not peeked:
+        return "eof"
+    conn.sock.suppress_ragged_eofs = False  # an EOF without close_notify raises
+    try:
+        conn.getresponse()
+    except http.client.RemoteDisconnected:
+        return "close_notify"
+    return "reply"
 
 
 class SignInTest(unittest.TestCase):
@@ -93,6 +117,8 @@ class SignInTest(unittest.TestCase):
                          ["/api/v3/auth/start", "/api/v2/auth", "/api/v2/auth/confirm-key", "/api/v2/auth/complete"])
         self.assertEqual(json.loads(log[0]["body"])["email"], c.creds["email"])
         self.assertIn(["X-Norvane-Session-Id", c.session.id], log[3]["headers"])
+        # The client signed in on one connection, from this port.
+        self.assertEqual({e["remotePort"] for e in log}, {c.conn.sock.getsockname()[1]})
         with open(self.server.start["requestLog"]) as f:
             lines = [json.loads(line) for line in f]
         self.assertEqual(lines[-4:], log)
@@ -129,6 +155,26 @@ class AccountsFixtureTest(unittest.TestCase):
         access = vault["combinedAccess"]
         self.assertEqual((access["encryptedBy"], access["encVaultKey"]["kid"]), (second["uuid"], second["uuid"]))
         self.assertEqual(access["accessorUuid"], self.server.start["userUuid"])
+
+    def test_store_faults_end_the_connection_without_a_reply(self):
+        c = Client(self.server, self.server.start["serviceAccountToken"])
+        self.assertEqual(c.sign_in().status, 200)
+
+        def fault(body):
+            conn = self.server.connection()
+            conn.request("POST", "/test/store/fault", body=json.dumps(body))
+            return conn.getresponse().status
+
+        cases = [("reset", "before", "reset"), ("close", "after", "eof"), ("closeNotify", "before", "close_notify")]
+        for key, when, expected in cases:
+            with self.subTest(key):
+                self.assertEqual(fault({"route": "ListVaults", key: when}), 200)
+                c.signed("GET", "/api/v1/vaults", read_reply=False)
+                seen = connection_end_seen(c.conn)
+                c.conn.close()
+                self.assertEqual(seen, expected)
+                self.assertEqual(c.signed("GET", "/api/v1/vaults").status, 200)
+        self.assertEqual(fault({"route": "ListVaults", "close": "later"}), 400)
 
     def test_without_the_fixture_the_routes_are_absent(self):
         plain = ServerProcess()
