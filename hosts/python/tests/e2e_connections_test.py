@@ -1,8 +1,10 @@
 """A host that pauses: tev-test-server closes every kept-alive connection
 after two idle seconds (TEV_TEST_SERVER --idle-timeout 2), and the operations
-after the pause still work. A read whose kept connection died before its
-reply is sent once more on a new connection, signed anew; the request log
-holds each request id once per session."""
+after the pause still work. Reads share kept connections, the batch item
+fetch (a POST) among them; the request log's "remotePort" tells the
+connections apart. A read whose kept connection died before its reply is sent
+once more on a new connection, signed anew; the request log holds each
+request id once per session."""
 
 import asyncio
 import json
@@ -27,7 +29,8 @@ def signed(entry):
 class PausingHost(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = E2eServer("demo", integration="Connections", options=("--idle-timeout", str(IDLE_SECONDS)))
+        cls.server = E2eServer("demo", "bulk", integration="Connections",
+                               options=("--idle-timeout", str(IDLE_SECONDS)))
         cls.demo = cls.server.start["vaults"]["Demo Vault"]
         cls.scratch = cls.server.start["vaults"]["Scratch"]
 
@@ -74,6 +77,35 @@ class PausingHost(unittest.TestCase):
             "sections": [], "notes": "made after the server closed its connections", "tags": [], "websites": []}})
         self.assertEqual(created["title"], "After a pause")
         self.assert_each_request_id_once()
+
+    def resolve_five_hundred(self):
+        """SecretsResolveAll of 500 references by vault and item title: five
+        vaults of 100 items, ten batch fetches of 50 ids."""
+        references = [f"tev://Bulk {v}/Item {i:03d}/password" for v in range(5) for i in range(100)]
+        responses = self.ok("SecretsResolveAll", {"secret_references": references})["individualResponses"]
+        self.assertEqual(len(responses), 500)
+        for v in range(5):
+            for i in range(100):
+                response = responses[f"tev://Bulk {v}/Item {i:03d}/password"]
+                self.assertIsNone(response["error"])
+                self.assertEqual(response["content"]["secret"], f"pw-{v}-{i:03d}")
+
+    def assert_few_connections_each_request_once(self):
+        requests = self.server.requests()
+        self.assertEqual(len([r for r in requests if r["path"].endswith("/items/batch")]), 10)
+        self.assertEqual(len([r for r in requests if r["path"].endswith("/items/overviews")]), 5)
+        self.assertLessEqual(len({r["remotePort"] for r in requests}), 2, [r["path"] for r in requests])
+        self.assert_each_request_id_once()
+
+    def test_five_hundred_references_keep_their_connections_across_a_pause(self):
+        self.ok("VaultsList", {})
+        self.server.clear_requests()
+        self.resolve_five_hundred()
+        self.assert_few_connections_each_request_once()
+        self.pause()  # the server closes the kept connections
+        self.server.clear_requests()
+        self.resolve_five_hundred()
+        self.assert_few_connections_each_request_once()
 
     def overview_sends(self):
         return [entry for entry in self.server.requests() if entry["path"].endswith("/items/overviews")]
