@@ -2,6 +2,12 @@
 // account store, one vault of N items (N = 100, 1,000, 10,000):
 //   BM_ListOverviews/N  one list_items_overviews per iteration
 //   BM_DecryptItems/N   every item through get_batch_by_uuids, 50 ids a call
+//   BM_GetAll20x50/M    20 calls of get_batch_by_uuids with 50 ids on a warm
+//                       client (an ItemsGetAll each), with the batch fetch a
+//                       read on kept connections (M = 1) or on a new
+//                       connection each, as when every POST was taken to
+//                       change data (M = 0); counters new_connections and
+//                       server_connections per iteration, ms_per_call
 // beside the keychain unlock that each call repeats (BM_UnlockOneVault, the
 // same account keysets and one vault key) and the store's own share of a
 // request (BM_ServerOverviews/N, BM_ServerBatches/N: the same replies made
@@ -76,15 +82,40 @@ std::string item_record(const tev_test_server::VaultKeyFixture& key, const std::
          key.seal(overview) + R"(,"encDetails":)" + key.seal(details) + "}";
 }
 
+// The transport as it was before routes said that they only read: every
+// request but a GET goes out on a new connection.
+class PostsOnNewConnections final : public tev_sdk_http_fetcher::HttpFetcher {
+ public:
+  explicit PostsOnNewConnections(std::shared_ptr<tev_sdk_http_fetcher::HttpFetcher> inner) : inner_(std::move(inner)) {}
+  tev_async::Task<tev::Result<tev_sdk_http_fetcher::Bytes, tev_sdk_http_fetcher::Error>> request(
+      tev_sdk_http_fetcher::HttpRequest request) override {
+    return inner_->request(as_before(std::move(request)));
+  }
+  tev_async::Task<tev::Result<tev_sdk_http_fetcher::Bytes, tev_sdk_http_fetcher::Error>> request_shared_body(
+      tev_sdk_http_fetcher::HttpRequest request, std::shared_ptr<const tev_sdk_http_fetcher::Bytes> body) override {
+    return inner_->request_shared_body(as_before(std::move(request)), std::move(body));
+  }
+
+ private:
+  static tev_sdk_http_fetcher::HttpRequest as_before(tev_sdk_http_fetcher::HttpRequest request) {
+    if (request.method != tev_sdk_http_fetcher::Method::Get) request.reads_only = false;
+    return request;
+  }
+  std::shared_ptr<tev_sdk_http_fetcher::HttpFetcher> inner_;
+};
+
 struct Loopback {
-  explicit Loopback(std::size_t items) {
+  // `posts_on_new_connections`: through PostsOnNewConnections.
+  explicit Loopback(std::size_t items, bool posts_on_new_connections = false) {
     const tev_test_server::VaultKeyFixture key =
         store.add_sealed_vault({.uuid = "v1"}, R"({"uuid":"v1","name":"Bench","type":"U"})");
     for (std::size_t i = 0; i < items; ++i) {
       ids.emplace_back("item" + std::to_string(i));
       store.add_item("v1", item_record(key, ids.back().to_string()));
     }
-    fetcher = tev_sdk_vq_client::testing::fetcher_trusting_only(ca);
+    native = tev_sdk_vq_client::testing::fetcher_trusting_only(ca);
+    fetcher = native;
+    if (posts_on_new_connections) fetcher = std::make_shared<PostsOnNewConnections>(native);
     const auto opened = server.open_session();
     auto session_key = tev_crypto_session_key::SessionKey::new_key(
                            tev_crypto_session_key::SessionId::try_from(opened.id).value(), opened.key)
@@ -111,7 +142,8 @@ struct Loopback {
   tev_test_server::ProtocolServer server{ca, tev_test_server::ProtocolOptions{}};
   tev_test_server::AccountStore store{server};
   std::vector<ItemId> ids;
-  std::shared_ptr<tev_sdk_http_fetcher::HttpFetcher> fetcher;
+  std::shared_ptr<tev_sdk_native_fetcher::NativeHttpFetcher> native;
+  std::shared_ptr<tev_sdk_http_fetcher::HttpFetcher> fetcher;  // native, or what wraps it
   std::shared_ptr<tev_sdk_vq_client::AuthenticatedVqClient> vq;
 };
 
@@ -224,6 +256,39 @@ void BM_DecryptItems(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_DecryptItems)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_GetAll20x50(benchmark::State& state) {
+  const bool reads_kept = state.range(0) == 1;
+  Loopback loop(20 * kBatch, !reads_kept);
+  const auto batches = batches_of(loop.ids);
+  auto client = loop.new_client();
+  const auto one_iteration = [&] {
+    for (const auto& batch : batches) {
+      auto items = tev_async::block_on(client->get_batch_by_uuids(kVault, batch, false));
+      if (!items.has_value() || items->size() != batch.size()) return false;
+    }
+    return true;
+  };
+  if (!one_iteration()) {  // warm: keys unlocked, a connection kept
+    state.SkipWithError("first iteration failed");
+    return;
+  }
+  const std::uint64_t opened_before = loop.native->connections_opened();
+  double server_connections = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    loop.forget_calls();
+    if (!one_iteration()) state.SkipWithError("iteration failed");
+    server_connections += static_cast<double>(loop.server.http().connection_count());
+  }
+  const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["new_connections"] =
+      static_cast<double>(loop.native->connections_opened() - opened_before) / iterations;
+  state.counters["server_connections"] = server_connections / iterations;
+  state.counters["ms_per_call"] = elapsed.count() / (iterations * static_cast<double>(batches.size()));
+}
+BENCHMARK(BM_GetAll20x50)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same requests without the item service: the route fetches and reads
 // the sealed replies, nothing is unlocked or decrypted.
