@@ -31,9 +31,6 @@ constexpr std::size_t kKeptTransfers = 64;
 // exchange: waking a sleeping thread costs tens of microseconds on virtual
 // machines, as much as a loopback exchange.
 constexpr std::chrono::microseconds kStayAwake{200};
-// libcurl counts a connection's idle time in whole seconds: an age limit of
-// zero drops the ones idle for a second or more, not younger ones.
-constexpr std::chrono::seconds kAgeResolution{1};
 
 // Making the anchors uses OpenSSL, whose exit handler frees its state: a
 // process that ends while a transport thread is still making them waits for
@@ -409,29 +406,29 @@ void CurlTransport::socket_in_use(const Exchange* exchange, int local_port) {
 }
 
 void CurlTransport::socket_released(const Exchange* exchange) {
-  const auto now = std::chrono::steady_clock::now();
   for (Socket& s : sockets_)
-    if (s.user == exchange) {
-      s.user = nullptr;
-      s.idle_since = now;
-    }
+    if (s.user == exchange) s.user = nullptr;
 }
 
-CurlTransport::IdleClose CurlTransport::idle_connection_closed() {
+void CurlTransport::drop_closed_idle_connections() {
   const auto idle = [](const Socket& s) { return s.used && s.user == nullptr; };
   idle_poll_.clear();
   for (const Socket& s : sockets_)
     if (idle(s)) idle_poll_.push_back({s.fd, POLLIN | POLLRDHUP, 0});
-  if (idle_poll_.empty() || poll(idle_poll_.data(), idle_poll_.size(), 0) <= 0) return IdleClose::None;
-  const auto now = std::chrono::steady_clock::now();
-  IdleClose found = IdleClose::None;
-  std::size_t i = 0;  // idle_poll_ holds the idle sockets in the order of sockets_
-  for (const Socket& s : sockets_) {
-    if (!idle(s) || idle_poll_[i++].revents == 0) continue;
-    if (now - s.idle_since < kAgeResolution) return IdleClose::Recent;
-    found = IdleClose::Aged;
+  if (idle_poll_.empty() || poll(idle_poll_.data(), idle_poll_.size(), 0) <= 0) return;
+  // No reply is due on an idle connection: data or an end there is the
+  // server's close (or its close_notify). Its pending bytes are read away and
+  // its read side shut, so that the socket reads as ended: libcurl's own
+  // check, which would take a pending record for live data, then discards the
+  // connection before it could reuse it. Only this thread uses the socket
+  // while the connection is idle, and the connection is never read again.
+  for (const pollfd& p : idle_poll_) {
+    if (p.revents == 0) continue;
+    char scratch[1024];
+    for (int i = 0; i < 16 && recv(p.fd, scratch, sizeof scratch, MSG_DONTWAIT) > 0; ++i) {
+    }
+    shutdown(p.fd, SHUT_RD);
   }
-  return found;
 }
 
 void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
@@ -466,15 +463,10 @@ void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
   // connections, but none that the server has closed (libcurl's own check
   // takes a pending close_notify for live data) or that has been idle too
   // long: the age limit drops them before reuse.
-  bool fresh = !req.reads_only || req.fresh_connection;
-  long max_idle = static_cast<long>(options_.max_idle.count());
-  if (!fresh) {
-    const IdleClose closed = idle_connection_closed();
-    if (closed != IdleClose::None) max_idle = 0;
-    fresh = closed == IdleClose::Recent;  // too young for the age limit: pass the kept ones by
-  }
+  const bool fresh = !req.reads_only || req.fresh_connection;
+  if (!fresh) drop_closed_idle_connections();
   curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
-  curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, max_idle);
+  curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, static_cast<long>(options_.max_idle.count()));
   curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
   curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
   curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));

@@ -107,20 +107,18 @@ class CurlTransport {
   // exchange shares, and each exchange sets only what is its own.
   void* take_easy();             // CURL*, or null
   void keep_easy(void* easy);    // back to the kept ones (or cleaned up)
-  // Whether an idle connection shows data or an end that no request asked
-  // for (the server closed it), and whether such a one has been idle for less
-  // than a second, too short for the age limit to drop it.
-  enum class IdleClose { None, Aged, Recent };
-  IdleClose idle_connection_closed();
+  // Shuts the read side of every idle connection that shows data or an end
+  // that no request asked for (the server closed it), so that libcurl drops
+  // it rather than reuse it.
+  void drop_closed_idle_connections();
 
-  // The sockets of the transport's connections: which exchange is using each,
-  // or since when it is idle (transport thread only).
+  // The sockets of the transport's connections and which exchange is using
+  // each (none: idle; transport thread only).
   struct Socket {
     int fd = -1;
     int local_port = 0;  // 0: not known yet
     const Exchange* user = nullptr;
     bool used = false;  // a request went out on it
-    std::chrono::steady_clock::time_point idle_since;
   };
   friend struct SocketEvents;
   void socket_in_use(const Exchange* exchange, int local_port);
@@ -137,7 +135,7 @@ class CurlTransport {
   std::vector<std::unique_ptr<Exchange>> running_;
   std::vector<void*> idle_easy_;  // CURL*, transport thread only
   std::vector<Socket> sockets_;   // transport thread only
-  std::vector<pollfd> idle_poll_;  // idle_connection_closed's buffer, kept between calls
+  std::vector<pollfd> idle_poll_;  // drop_closed_idle_connections's buffer, kept between calls
   std::atomic<std::uint64_t> connections_opened_{0};
   std::atomic<std::uint64_t> reply_bytes_received_{0};
 };

@@ -136,6 +136,28 @@ TEST_F(KeptConnection, ReadAskingForAFreshConnectionTakesANewOne) {
   EXPECT_EQ(fetcher->connections_opened(), 2u);
 }
 
+// A kept connection that the server ended soon after its reply (a plain
+// close, or a close_notify) is dropped at the next read, once: that read
+// opens a new connection and the reads after it keep that one.
+TEST_F(KeptConnection, ConnectionClosedSoonAfterItsReplyIsDroppedOnce) {
+  for (const tev_test_server::Hangup how : {tev_test_server::Hangup::Close, tev_test_server::Hangup::CloseNotify}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    server.set_reply("GET", "/then-idle",
+                     Reply{.status = 200, .body = "r", .hangup_when_idle = how, .idle_for = std::chrono::milliseconds(50)});
+    const std::uint64_t opened = fetcher->connections_opened();
+    ASSERT_TRUE(tev_async::block_on(fetcher->request(
+                    HttpRequest{.method = Method::Get, .url = server.origin() + "/then-idle", .reads_only = true}))
+                    .has_value());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the server ended it meanwhile
+    server.clear_log();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(read().has_value()) << i;
+    const auto seen = ports();
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(std::set<int>(seen.begin(), seen.end()).size(), 1u);
+    EXPECT_LE(fetcher->connections_opened() - opened, 2u);
+  }
+}
+
 // The age limit: a connection idle for longer than `max_idle` is not reused,
 // though the server would still have taken requests on it.
 class AgedKeptConnection : public KeptConnection {

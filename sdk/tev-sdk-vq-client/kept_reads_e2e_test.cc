@@ -177,30 +177,34 @@ TEST_F(KeptReads, BatchFetchWhoseKeptConnectionDiesUnansweredIsSentOnceMoreSigne
 }
 
 // A kept connection that the server closed while it was idle is never used:
-// the batch fetch after it goes out once, on a new connection.
+// the batch fetch after it goes out once, on a new connection, and succeeds.
 class IdleClosedReads : public KeptReads {
  protected:
   IdleClosedReads() : KeptReads(std::chrono::seconds(1)) {}
 };
 
 TEST_F(IdleClosedReads, BatchFetchAfterTheServerClosedTheIdleConnectionSucceeds) {
+  constexpr std::chrono::milliseconds kIdle{150};
   const struct {
     const char* name;
-    // Ends the kept connections; the server's own idle timeout sends close_notify.
-    std::function<void(tev_test_server::TestServer&)> close;
+    std::optional<Hangup> after_reply;  // none: the server's own idle timeout (close_notify)
+    std::chrono::milliseconds pause;
   } cases[] = {
-      {"TLS close_notify after the idle timeout",
-       [](tev_test_server::TestServer&) { std::this_thread::sleep_for(std::chrono::milliseconds(2600)); }},
-      {"plain close", [](tev_test_server::TestServer& http) { EXPECT_GE(http.end_open_connections(Hangup::Close), 1u); }},
+      {"plain close", Hangup::Close, std::chrono::milliseconds(450)},
+      {"TLS close_notify", Hangup::CloseNotify, std::chrono::milliseconds(450)},
+      {"the server's idle timeout", std::nullopt, std::chrono::milliseconds(2600)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fetch_batch();
+    if (c.after_reply)
+      store.set_fault(StoreRoute::GetItemsBatch, store.request_count(StoreRoute::GetItemsBatch) + 1,
+                      StoreFault::hangup_when_idle(*c.after_reply, kIdle));
     fetch_batch(5);
     const auto before = received("/items/batch");
     const int kept = before.back().remote_port;
     ASSERT_EQ(before[before.size() - 2].remote_port, kept);  // the second fetch kept the first's connection
-    c.close(server.http());
+    std::this_thread::sleep_for(c.pause);                      // the server closes it meanwhile
     server.http().clear_log();
     const std::uint64_t next_id = session->next_request_id();
     fetch_batch(10);

@@ -263,6 +263,12 @@ struct AccountStore::Impl {
         reply.hangup = fault.hangup;
         return reply;
       }
+      case StoreFault::Kind::HangupWhenIdle: {
+        SignedReply reply = run();
+        reply.hangup_when_idle = fault.hangup;
+        reply.idle_for = fault.delay;
+        return reply;
+      }
       case StoreFault::Kind::Sealed:
       case StoreFault::Kind::Tampered: {
         SignedReply reply = run();

@@ -75,12 +75,12 @@ inline constexpr int kStoreRouteCount = 23;
 struct StoreFault {
   enum class Kind {
     Status, Malformed, Truncated, Unauthorized, Delayed, Latched,
-    HangupAfter, HangupBefore, Sealed, Tampered,
+    HangupAfter, HangupBefore, HangupWhenIdle, Sealed, Tampered,
   };
   Kind kind = Kind::Status;
   int status = 0;
-  std::chrono::milliseconds delay{0};  // Delayed only
-  Hangup hangup = Hangup::None;        // HangupAfter and HangupBefore only
+  std::chrono::milliseconds delay{0};  // Delayed, and HangupWhenIdle's idle time
+  Hangup hangup = Hangup::None;        // the Hangup kinds only
   static StoreFault status_code(int code) { return {Kind::Status, code}; }
   // Valid JSON that no route's record reads: {"malformed":[1]}, sealed
   // unless the route answers {"success":1} in plain.
@@ -100,6 +100,12 @@ struct StoreFault {
   static StoreFault hangup_after(Hangup how) { return {Kind::HangupAfter, 0, {}, how}; }
   // The connection ends as `how` says before the route acts: nothing is stored.
   static StoreFault hangup_before(Hangup how) { return {Kind::HangupBefore, 0, {}, how}; }
+  // The route's own reply; then, with no request read on the connection for
+  // `idle_for`, the connection ends as `how` says while the client holds it
+  // as a kept one.
+  static StoreFault hangup_when_idle(Hangup how, std::chrono::milliseconds idle_for) {
+    return {Kind::HangupWhenIdle, 200, idle_for, how};
+  }
   // The same with a TCP reset.
   static StoreFault reset_after() { return hangup_after(Hangup::Reset); }
   static StoreFault reset_before() { return hangup_before(Hangup::Reset); }

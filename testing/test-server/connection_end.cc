@@ -9,19 +9,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <vector>
 
 namespace tev_test_server {
 namespace {
 
 int port_of(const sockaddr_in& address) { return ntohs(address.sin_port); }
 
-// The descriptors of the process's connected sockets on `local_port`, only
-// the one whose peer has `remote_port` unless that is 0.
-std::vector<int> find_sockets(int local_port, int remote_port) {
-  std::vector<int> found;
+// The descriptor of the process's connected socket with these ports, or -1.
+int find_socket(int local_port, int remote_port) {
   DIR* dir = opendir("/proc/self/fd");
-  if (dir == nullptr) return found;
+  if (dir == nullptr) return -1;
+  int found = -1;
   while (dirent* entry = readdir(dir)) {
     char* end = nullptr;
     const long fd = std::strtol(entry->d_name, &end, 10);
@@ -32,9 +30,9 @@ std::vector<int> find_sockets(int local_port, int remote_port) {
         getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peer_size) != 0 ||
         local.sin_family != AF_INET || peer.sin_family != AF_INET)
       continue;
-    if (port_of(local) == local_port && (remote_port == 0 || port_of(peer) == remote_port)) {
-      found.push_back(static_cast<int>(fd));
-      if (remote_port != 0) break;
+    if (port_of(local) == local_port && port_of(peer) == remote_port) {
+      found = static_cast<int>(fd);
+      break;
     }
   }
   closedir(dir);
@@ -53,12 +51,9 @@ bool end_socket(int fd, Hangup how) {
   const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
   const bool replaced = null >= 0 && dup3(null, fd, O_CLOEXEC) == fd;
   if (null >= 0) close(null);
-  if (replaced) {
-    // SHUT_RD sends nothing, SHUT_RDWR the FIN; either wakes a thread that
-    // polls or reads the descriptor, whose wait holds the socket open.
-    shutdown(socket, how == Hangup::Reset ? SHUT_RD : SHUT_RDWR);
-  }
-  // The last reference once such a thread lets go: with zero linger, the reset goes out.
+  // SHUT_RDWR sends the FIN; a reset goes out as the last reference closes
+  // with zero linger.
+  if (replaced && how != Hangup::Reset) shutdown(socket, SHUT_RDWR);
   close(socket);
   return replaced;
 }
@@ -67,8 +62,8 @@ bool end_socket(int fd, Hangup how) {
 
 bool end_accepted_connection(int local_port, int remote_port, Hangup how, SSL* tls) {
   if (how == Hangup::None || (how == Hangup::CloseNotify && tls == nullptr)) return false;
-  const auto found = find_sockets(local_port, remote_port);
-  if (found.empty()) return false;
+  const int fd = find_socket(local_port, remote_port);
+  if (fd < 0) return false;
   if (how == Hangup::CloseNotify) {
     // The first SSL_shutdown sends the close_notify without waiting for the
     // peer's. The session is then marked open again: the library's reply and
@@ -78,14 +73,7 @@ bool end_accepted_connection(int local_port, int remote_port, Hangup how, SSL* t
     SSL_set_shutdown(tls, 0);
     ERR_clear_error();
   }
-  return end_socket(found.front(), how);
-}
-
-std::size_t end_accepted_connections(int local_port, Hangup how) {
-  if (how != Hangup::Reset && how != Hangup::Close) return 0;
-  std::size_t ended = 0;
-  for (const int fd : find_sockets(local_port, 0)) ended += end_socket(fd, how) ? 1 : 0;
-  return ended;
+  return end_socket(fd, how);
 }
 
 }  // namespace tev_test_server

@@ -76,6 +76,8 @@ Reply ProtocolServer::Impl::signed_route(const RecordedRequest& r, Body mode, co
   Reply out{reply.status, reply.seal ? seal_envelope(s.key, s.id, reply.body) : reply.body, reply.headers};
   out.truncate_after = reply.truncate_after;
   out.hangup = reply.hangup;
+  out.hangup_when_idle = reply.hangup_when_idle;
+  out.idle_for = reply.idle_for;
   out.padding = reply.padding;
   out.chunked = reply.chunked;
   const bool typed = std::any_of(out.headers.begin(), out.headers.end(),

@@ -11,6 +11,7 @@
 #ifndef TEV_TESTING_TEST_SERVER_PROTOCOL_SERVER_H_
 #define TEV_TESTING_TEST_SERVER_PROTOCOL_SERVER_H_
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -79,6 +80,10 @@ struct SignedReply {
   std::optional<std::size_t> truncate_after;
   // Send nothing: the connection ends this way (Reply::hangup).
   Hangup hangup = Hangup::None;
+  // The connection ends this way once it idled for `idle_for` after the
+  // reply (Reply::hangup_when_idle).
+  Hangup hangup_when_idle = Hangup::None;
+  std::chrono::milliseconds idle_for{0};
   // Streamed bytes after the body, and a chunked body (Reply::padding, Reply::chunked).
   std::size_t padding = 0;
   bool chunked = false;

@@ -134,7 +134,8 @@ struct TestServer::Impl {
     std::string content_type = "application/octet-stream";
     for (const auto& [k, v] : reply.headers)
       if (strcasecmp(k.c_str(), "Content-Type") == 0) content_type = v;
-    if (reply.body_stall.count() == 0 && !reply.truncate_after && reply.padding == 0 && !reply.chunked) {
+    const bool chunked = reply.chunked || reply.hangup_when_idle != Hangup::None;
+    if (reply.body_stall.count() == 0 && !reply.truncate_after && reply.padding == 0 && !chunked) {
       res.set_content(reply.body, content_type);
       return;
     }
@@ -151,12 +152,21 @@ struct TestServer::Impl {
       static const std::string kZeros(64 * 1024, '\0');
       return sink.write(kZeros.data(), std::min(kZeros.size(), send - offset));
     };
-    if (reply.chunked) {
-      res.set_chunked_content_provider(content_type, [write_piece, total](std::size_t offset, httplib::DataSink& sink) {
-        if (offset < total) return write_piece(offset, sink);
-        sink.done();
-        return true;
-      });
+    if (chunked) {
+      // The last chunk completes the reply for the client before the idle wait.
+      auto* tls = const_cast<SSL*>(req.ssl);
+      const int remote_port = req.remote_port;
+      const Hangup idle_end = reply.hangup_when_idle;
+      const auto idle_for = reply.idle_for;
+      res.set_chunked_content_provider(
+          content_type, [this, write_piece, total, tls, remote_port, idle_end, idle_for](std::size_t offset,
+                                                                                        httplib::DataSink& sink) {
+            if (offset < total) return write_piece(offset, sink);
+            sink.done();
+            if (idle_end != Hangup::None && pause(idle_for))
+              end_accepted_connection(port, remote_port, idle_end, tls);
+            return true;
+          });
       return;
     }
     res.set_content_provider(total, content_type,
@@ -242,12 +252,6 @@ void TestServer::clear_log() {
   std::lock_guard lock(impl_->mu);
   impl_->log.clear();
   impl_->remote_ports.clear();
-}
-
-std::size_t TestServer::end_open_connections(Hangup how) {
-  if (how != Hangup::Reset && how != Hangup::Close)
-    throw std::invalid_argument("only a reset or a close ends connections from outside the serving thread");
-  return end_accepted_connections(impl_->port, how);
 }
 
 }  // namespace tev_test_server

@@ -2,8 +2,8 @@
 //
 // It listens on 127.0.0.1 with a certificate issued by a TestCa, answers the
 // replies a test scripts per method and path, records every request, and counts
-// the TCP connections it accepted. A reply, or the test, can also end a
-// connection without a reply byte (Hangup). The protocol server
+// the TCP connections it accepted. A reply can also end its connection in
+// place of the reply, or once the connection idled after it (Hangup). The protocol server
 // (protocol_server.h) adds the server side of the protocol through set_handler.
 #ifndef TEV_TESTING_TEST_SERVER_TEST_SERVER_H_
 #define TEV_TESTING_TEST_SERVER_TEST_SERVER_H_
@@ -41,6 +41,12 @@ struct Reply {
   std::optional<std::size_t> truncate_after;
   // Send nothing: the connection ends this way once the handler has run.
   Hangup hangup = Hangup::None;
+  // After the whole reply (then sent chunked), the connection stays open with
+  // no request read for `idle_for`, then ends this way: a kept connection that
+  // the server ends while the client holds it idle. The serving thread waits
+  // meanwhile, so a request sent on the connection before then is never read.
+  Hangup hangup_when_idle = Hangup::None;
+  std::chrono::milliseconds idle_for{0};
   // After the body, this many more bytes ('\0'), made while they are sent and
   // never held; they count in the announced length and in truncate_after.
   std::size_t padding = 0;
@@ -102,12 +108,6 @@ class TestServer {
   std::vector<RecordedRequest> requests() const;
   std::size_t connection_count() const;
   void clear_log();
-  // Ends every connection the server has accepted and still holds (idle
-  // kept-alive ones, or ones a handler is serving), from the caller's thread;
-  // returns how many. Only Hangup::Reset and Hangup::Close: a close_notify is
-  // for the serving thread to send (Options::idle_timeout sends it while
-  // idle); others throw std::invalid_argument.
-  std::size_t end_open_connections(Hangup how);
 
  private:
   struct Impl;

@@ -13,6 +13,7 @@
 #include <httplib.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "testing/test-server/connect_proxy.h"
@@ -216,37 +217,33 @@ TEST(TestServer, HangupsEndTheConnectionWithoutAReplyByte) {
   }
 }
 
-TEST(TestServer, EndOpenConnectionsEndsKeptConnectionsWhileIdle) {
-  TestCa ca;
-  const HangupCase cases[] = {
-      {Hangup::Close, Ending::EofNoNotify},
-      {Hangup::Reset, Ending::Reset},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(name_of(c.seen));
-    TestServer server(ca);  // holds no connection but these
-    server.set_reply("GET", "/ok", Reply{200, "ok"});
-    // Two connections, each kept alive after a first reply.
-    RawTlsClient first(ca, server.port()), second(ca, server.port());
-    expect_ok(first);
-    expect_ok(second);
-    EXPECT_EQ(server.end_open_connections(c.how), 2u);
-    EXPECT_EQ(server.end_open_connections(c.how), 0u);  // the server no longer holds them
-    expect_ended(first, c.seen);
-    expect_ended(second, c.seen);
-    expect_served(ca, server);
-  }
-}
-
-TEST(TestServer, EndOpenConnectionsRefusesACloseNotify) {
+// A kept connection that the server ends once it idled after a whole reply:
+// the client reads the reply, then, no sooner than the idle time, the end.
+TEST(TestServer, IdleHangupsEndAKeptConnectionAfterItsReply) {
   TestCa ca;
   TestServer server(ca);
   server.set_reply("GET", "/ok", Reply{200, "ok"});
-  RawTlsClient client(ca, server.port());
-  expect_ok(client);
-  EXPECT_THROW(server.end_open_connections(Hangup::CloseNotify), std::invalid_argument);
-  EXPECT_THROW(server.end_open_connections(Hangup::None), std::invalid_argument);
-  expect_ok(client);  // the kept connection still answers
+  const HangupCase cases[] = {
+      {Hangup::Reset, Ending::Reset},
+      {Hangup::Close, Ending::EofNoNotify},
+      {Hangup::CloseNotify, Ending::CloseNotify},
+  };
+  constexpr std::chrono::milliseconds kIdle{300};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(name_of(c.seen));
+    server.set_reply("GET", "/then-idle",
+                     Reply{.status = 200, .body = "whole", .hangup_when_idle = c.how, .idle_for = kIdle});
+    RawTlsClient client(ca, server.port());
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.get("/then-idle"));
+    const auto sent = std::chrono::steady_clock::now();
+    const Received reply = client.read([](const std::string& bytes) { return bytes.ends_with("\r\n0\r\n\r\n"); });
+    EXPECT_EQ(reply.bytes.substr(0, 15), "HTTP/1.1 200 OK") << name_of(reply.ending) << ": " << reply.detail;
+    EXPECT_NE(reply.bytes.find("\r\n\r\n5\r\nwhole\r\n0\r\n\r\n"), std::string::npos) << reply.bytes;
+    expect_ended(client, c.seen);
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, kIdle);
+    expect_served(ca, server);
+  }
 }
 
 TEST(TestServer, TruncatedBodyIsCutShort) {
