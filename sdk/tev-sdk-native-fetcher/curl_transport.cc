@@ -460,9 +460,8 @@ void CurlTransport::start_exchange(std::unique_ptr<Exchange> ex) {
   // A request that may change data goes out on a new connection: a kept one
   // may have been closed by the server meanwhile, and such a request is never
   // sent twice. Reads (as the request says, whatever its method) reuse kept
-  // connections, but none that the server has closed (libcurl's own check
-  // takes a pending close_notify for live data) or that has been idle too
-  // long: the age limit drops them before reuse.
+  // connections, but none that the server has closed (dropped first) or
+  // that has been idle too long (the age limit drops them before reuse).
   const bool fresh = !req.reads_only || req.fresh_connection;
   if (!fresh) drop_closed_idle_connections();
   curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);

@@ -190,21 +190,22 @@ void expect_ended(RawTlsClient& client, Ending seen) {
   EXPECT_EQ(got.ending, seen) << name_of(got.ending) << ": " << got.detail;
 }
 
+// Each hangup and what the client sees of it.
 struct HangupCase {
   Hangup how;
   Ending seen;
+};
+constexpr HangupCase kHangups[] = {
+    {Hangup::Reset, Ending::Reset},
+    {Hangup::Close, Ending::EofNoNotify},
+    {Hangup::CloseNotify, Ending::CloseNotify},
 };
 
 TEST(TestServer, HangupsEndTheConnectionWithoutAReplyByte) {
   TestCa ca;
   TestServer server(ca);
   server.set_reply("GET", "/ok", Reply{200, "ok"});
-  const HangupCase cases[] = {
-      {Hangup::Reset, Ending::Reset},
-      {Hangup::Close, Ending::EofNoNotify},
-      {Hangup::CloseNotify, Ending::CloseNotify},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kHangups) {
     SCOPED_TRACE(name_of(c.seen));
     server.set_reply("GET", "/hangup", Reply{.status = 200, .body = "never sent", .hangup = c.how});
     server.clear_log();
@@ -223,13 +224,8 @@ TEST(TestServer, IdleHangupsEndAKeptConnectionAfterItsReply) {
   TestCa ca;
   TestServer server(ca);
   server.set_reply("GET", "/ok", Reply{200, "ok"});
-  const HangupCase cases[] = {
-      {Hangup::Reset, Ending::Reset},
-      {Hangup::Close, Ending::EofNoNotify},
-      {Hangup::CloseNotify, Ending::CloseNotify},
-  };
   constexpr std::chrono::milliseconds kIdle{300};
-  for (const auto& c : cases) {
+  for (const auto& c : kHangups) {
     SCOPED_TRACE(name_of(c.seen));
     server.set_reply("GET", "/then-idle",
                      Reply{.status = 200, .body = "whole", .hangup_when_idle = c.how, .idle_for = kIdle});
