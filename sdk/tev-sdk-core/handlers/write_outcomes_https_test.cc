@@ -136,7 +136,7 @@ class WriteOutcomes : public ::testing::Test {
          },
          "vq request failed"},
         {"VaultsDelete", StoreRoute::DeleteVault, "DELETE", "/api/v4/vault/",
-         [this](WriteOutcomes& f, int n) {
+         [](WriteOutcomes& f, int n) {
            const std::string id = HttpsHandlerHarness::id("gone", n);
            f.h.service.add_vault({.uuid = id});
            return Json{{"vault_id", id}};
