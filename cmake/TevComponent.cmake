@@ -44,6 +44,23 @@ if(TEV_BUILD_TYPE STREQUAL "tsan")
   set(TEV_TSAN_PRELOAD_ENV "LD_PRELOAD=${tev_tsan_runtime}")
 endif()
 
+# In the tsan build every test runs with the suppressions of
+# .ci/tsan-suppressions, added to the TSAN_OPTIONS it inherits (so ctest by
+# hand, scripts/test tsan and CI run alike, and a developer's own options stay).
+# TEV_TSAN_TEST_PROPERTIES are the test properties that do it (empty in other
+# builds); tev_tsan_environment(<test>...) sets them on tests made with add_test.
+set(TEV_TSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/.ci/tsan-suppressions)
+set(TEV_TSAN_TEST_PROPERTIES "")
+if(TEV_BUILD_TYPE STREQUAL "tsan")
+  set(TEV_TSAN_TEST_PROPERTIES ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=string_append::suppressions=${TEV_TSAN_SUPPRESSIONS}")
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TEV_TSAN_SUPPRESSIONS})
+endif()
+function(tev_tsan_environment)
+  if(TEV_TSAN_TEST_PROPERTIES)
+    set_tests_properties(${ARGN} PROPERTIES ${TEV_TSAN_TEST_PROPERTIES})
+  endif()
+endfunction()
+
 function(tev_component name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS;TEST_SOURCES;TEST_DEPS;LABELS" ${ARGN})
   if(A_SOURCES)
@@ -79,5 +96,5 @@ function(tev_test name)
   endif()
   # Tests named *Child.* run only as child processes of other tests.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Child.*"
-    PROPERTIES LABELS "${A_LABELS}" ENVIRONMENT "TEV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES LABELS "${A_LABELS}" ENVIRONMENT "TEV_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${TEV_TSAN_TEST_PROPERTIES})
 endfunction()

@@ -4,6 +4,7 @@
 // session owner is the fake refresher, which hands them out in turn.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -172,15 +173,21 @@ TEST_F(RequestPathsE2eTest, StatusesOtherThan401AreNotRefreshed) {
 }
 
 TEST_F(RequestPathsE2eTest, BodiesAsTheServerSeesThem) {
+  // The handlers run on the server's threads.
+  std::mutex mu;
   std::vector<std::string> opened;
-  server.set_signed_handler("PUT", "/api/v1/empty", [&](const SignedRequest& r) {
+  auto open = [&](const SignedRequest& r) {
+    std::lock_guard lock(mu);
     opened.push_back(r.plaintext);
+  };
+  server.set_signed_handler("PUT", "/api/v1/empty", [&](const SignedRequest& r) {
+    open(r);
     return SignedReply{200, "[]"};
   });
   server.set_signed_handler(
       "POST", "/api/v1/files/{file}",
       [&](const SignedRequest& r) {
-        opened.push_back(r.plaintext);
+        open(r);
         return SignedReply{200, std::string("\x00\x01raw", 5), false};
       },
       ProtocolServer::Body::Raw);
@@ -195,6 +202,7 @@ TEST_F(RequestPathsE2eTest, BodiesAsTheServerSeesThem) {
   auto reply = raw(std::move(upload));
   ASSERT_TRUE(reply.has_value()) << reply.error().display();
   EXPECT_EQ(reply.value(), std::string("\x00\x01raw", 5));
+  std::lock_guard lock(mu);
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0], "");
   EXPECT_EQ(opened[1], std::string("\xde\xad\x00\xbe", 4));
