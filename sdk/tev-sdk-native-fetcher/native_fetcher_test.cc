@@ -9,6 +9,7 @@
 
 #include "foundation/tev-async/block_on.h"
 #include "foundation/tev-log/loggable.h"
+#include "testing/tev-testing/eventually.h"
 #include "testing/tev-testing/subprocess.h"
 #include "testing/test-server/connect_proxy.h"
 #include "testing/test-server/raw_listener.h"
@@ -500,12 +501,14 @@ TEST_F(NativeFetcherTest, DroppedRequestFinishesWithoutTouchingFreedMemory) {
   Reply slow{200, "late"};
   slow.delay = 200ms;
   server.set_reply("GET", "/slow", slow);
+  const std::uint64_t before = fetcher->reply_bytes_received();
   {
     tev_async::PollableTask<tev::Result<Bytes, Error>> task(fetcher->request(HttpRequest{Method::Get, url("/slow"), {}, {}}));
     tev_async::Waker nothing;
     EXPECT_FALSE(task.poll(nothing));  // submitted, then dropped here
   }
-  std::this_thread::sleep_for(500ms);
+  // The exchange goes on without its task; its reply is counted when it ends.
+  EXPECT_TRUE(tev_testing::eventually([&] { return fetcher->reply_bytes_received() == before + 4; }));
   EXPECT_EQ(server.requests().size(), 1u);
   server.set_reply("GET", "/after", Reply{200, "still fine"});
   EXPECT_EQ(text(fetch(*fetcher, Method::Get, url("/after")).value()), "still fine");

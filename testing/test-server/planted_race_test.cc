@@ -8,13 +8,13 @@
 #include <httplib.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "testing/test-server/test_server.h"
+#include "testing/tev-testing/eventually.h"
 #include "testing/tev-testing/subprocess.h"
 
 namespace tev_test_server {
@@ -41,12 +41,10 @@ int planted = 0;
 [[gnu::noinline]] void plant_write() { planted = 1; }
 [[gnu::noinline]] int plant_read() { return planted; }
 
-// Waits, in 1 ms steps for at most 10 s, until `flag` is set. Relaxed loads and
-// sleeps are no synchronisation to ThreadSanitizer.
+// Waits until `flag` is set. Relaxed loads and sleeps are no synchronisation to
+// ThreadSanitizer.
 bool wait_for(const std::atomic<bool>& flag) {
-  for (int i = 0; i < 10000 && !flag.load(std::memory_order_relaxed); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return flag.load(std::memory_order_relaxed);
+  return tev_testing::eventually([&] { return flag.load(std::memory_order_relaxed); });
 }
 
 // The handler writes the value, then holds its reply until the test thread has
