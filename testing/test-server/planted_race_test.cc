@@ -4,15 +4,13 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-#include <httplib.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
+#include "testing/test-server/https_client.h"
 #include "testing/test-server/test_server.h"
 #include "testing/tev-testing/eventually.h"
 #include "testing/tev-testing/subprocess.h"
@@ -62,12 +60,7 @@ TEST(PlantedRaceChild, HandlerWritesWhileTheTestReads) {
   });
   int status = 0;
   std::thread client([&] {
-    httplib::SSLClient c("localhost", server.port());
-    X509_STORE* store = X509_STORE_new();
-    X509_STORE_add_cert(store, ca.cert());
-    c.set_ca_cert_store(store);
-    c.enable_server_certificate_verification(true);
-    if (auto res = c.Get("/planted")) status = res->status;
+    if (auto res = https_client(ca, server.port())->Get("/planted")) status = res->status;
   });
   const bool written_first = wait_for(written);
   if (written_first) std::printf("planted: read %d\n", plant_read());

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "testing/test-server/https_client.h"
 #include "testing/test-server/jwe_envelope.h"
 #include "testing/test-server/session_table.h"
 
@@ -15,11 +16,7 @@ struct CtxDeleter {
 }  // namespace
 
 ProtocolTestClient::ProtocolTestClient(const TestCa& ca, ProtocolServer& server) : server_(server) {
-  http_ = std::make_unique<httplib::SSLClient>("localhost", server.http().port());
-  X509_STORE* store = X509_STORE_new();
-  X509_STORE_add_cert(store, ca.cert());
-  http_->set_ca_cert_store(store);
-  http_->enable_server_certificate_verification(true);
+  http_ = https_client(ca, server.http().port());
   http_->set_keep_alive(true);
 }
 

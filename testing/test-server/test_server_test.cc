@@ -17,17 +17,14 @@
 #include <cstring>
 
 #include "testing/test-server/connect_proxy.h"
+#include "testing/test-server/https_client.h"
 #include "testing/test-server/raw_listener.h"
 
 namespace tev_test_server {
 namespace {
 
 std::unique_ptr<httplib::SSLClient> client_for(const TestCa& ca, int port) {
-  auto client = std::make_unique<httplib::SSLClient>("localhost", port);
-  X509_STORE* store = X509_STORE_new();
-  X509_STORE_add_cert(store, ca.cert());
-  client->set_ca_cert_store(store);
-  client->enable_server_certificate_verification(true);
+  auto client = https_client(ca, port);
   client->set_keep_alive(true);
   return client;
 }

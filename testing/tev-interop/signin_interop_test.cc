@@ -8,12 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include <ctime>
+#include <memory>
 
 #include "crypto/tev-crypto-session-key/session_key.h"
 #include "crypto/tev-srp-x/srp_x.h"
 #include "crypto/tev-srp/exchange.h"
 #include "foundation/tev-url/url.h"
 #include "sdk/tev-sdk-throttle-token/throttle_token_source.h"
+#include "testing/test-server/https_client.h"
 #include "testing/test-server/protocol_server.h"
 #include "testing/test-server/throttle_check.h"
 
@@ -25,15 +27,10 @@ using Json = nlohmann::ordered_json;
 
 class SignInInterop : public ::testing::Test {
  protected:
-  SignInInterop() : server_(ca_, {}), http_("localhost", server_.http().port()) {
-    X509_STORE* store = X509_STORE_new();
-    X509_STORE_add_cert(store, ca_.cert());
-    http_.set_ca_cert_store(store);
-    http_.enable_server_certificate_verification(true);
-  }
+  SignInInterop() : server_(ca_, {}), http_(tev_test_server::https_client(ca_, server_.http().port())) {}
 
   httplib::Result post(const std::string& target, const std::string& body, httplib::Headers headers = {}) {
-    return http_.Post(target, headers, body, "application/json");
+    return http_->Post(target, headers, body, "application/json");
   }
 
   std::string lookup() {
@@ -94,7 +91,7 @@ class SignInInterop : public ::testing::Test {
 
   tev_test_server::TestCa ca_;
   ProtocolServer server_;
-  httplib::SSLClient http_;
+  std::unique_ptr<httplib::SSLClient> http_;
 };
 
 TEST_F(SignInInterop, LibrarySignsInAndSignsRequests) {
