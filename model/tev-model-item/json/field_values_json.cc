@@ -202,7 +202,10 @@ void save_sso_login(Json& field, const std::optional<SsoLogin>& login, KeepUnrea
     return remove_value(field, keep, [](const Json& v) { return !v.is_object() || !load_string(v, "provider"); });
   }
   Json& v = child_object(field, "v");
-  save_non_empty_str(v, "provider", login->provider.model_text());
+  // "provider" is written even when its text is empty: the reader takes a "v"
+  // without it for no login, so dropping it would lose the login and its item
+  // link on the next save.
+  update_json_str(v, "provider", login->provider.model_text());
   if (login->item.has_value()) {
     Json& item = child_object(v, "item");
     update_json_str(item, "vaultUuid", login->item->vault_id.as_str());

@@ -179,6 +179,12 @@ TEST(ModelSectionFields, StructuredValues) {
        head + R"("k":"ssoLogin","v":{"provider":"GitHub"}})"},
       {"named provider and item", head + R"("k":"ssoLogin","v":{"provider":"github","item":{"vaultUuid":"v","itemUuid":"i"}}})", "",
        head + R"("k":"ssoLogin","v":{"provider":"github","item":{"vaultUuid":"v","itemUuid":"i"}}})"},
+      // An empty provider is written back: without it the next load reads no login and loses the link.
+      {"empty provider keeps its link", head + R"("k":"ssoLogin","v":{"provider":"","item":{"vaultUuid":"v1","itemUuid":"i1"}}})", "",
+       head + R"("k":"ssoLogin","v":{"provider":"","item":{"vaultUuid":"v1","itemUuid":"i1"}}})"},
+      {"empty provider alone", head + R"("k":"ssoLogin","v":{"provider":""}})", "", head + R"("k":"ssoLogin","v":{"provider":""}})"},
+      {"no provider is no login", head + R"("k":"ssoLogin","v":{"item":{"vaultUuid":"v1","itemUuid":"i1"}}})", "",
+       head + R"("k":"ssoLogin"})"},
       {"Fastmail stays while v is unchanged", head + R"("k":"email","v":"a@b","a":{"provider":{"type":"Fastmail","data":{}}}})", "",
        head + R"("k":"email","v":"a@b"})"},
       {"fastmail provider", head + R"("k":"email","v":"a@b","a":{"provider":{"type":"fastmail","data":{"aliasId":"1","accountId":"2"}}}})", "",
@@ -190,6 +196,9 @@ TEST(ModelSectionFields, StructuredValues) {
     ASSERT_TRUE(r.field.has_value()) << c.name;
     EXPECT_EQ(r.onto_copy, c.onto_copy.empty() ? c.stored : c.onto_copy) << c.name;
     EXPECT_EQ(r.fresh, c.fresh) << c.name;
+    // What a save writes loads back as the same value: saving it again changes nothing.
+    EXPECT_EQ(round_trip(r.fresh).fresh, r.fresh) << c.name;
+    EXPECT_EQ(round_trip(r.onto_copy).onto_copy, r.onto_copy) << c.name;
   }
   // An edited value no longer carries the attribute that did not read.
   const FieldRoundTrip edited = round_trip(
