@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as an expiry alert time. Findings: a crash, a
 // sanitizer report, or a broken invariant: an alert that reads writes, what it
-// writes reads back as the same alert, and the document form agrees with the
-// written text; reading the same value as a document member never fails.
+// writes reads back as the same alert, and the document form is the written
+// text read as a document; reading the same value as a document member never fails.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,10 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!written.has_value()) std::abort();
     auto again = tev_json::from_text<ExpiryAlertTime>(written.value());
     if (!again.has_value() || !(again.value() == alert.value())) std::abort();
+    // The document form is the written text read as a document: a document
+    // keeps one member per key, so a kept value with a repeated key differs
+    // from its text there, and only there.
     auto document = tev_model_item::to_document_json(alert.value());
     if (!document.has_value()) std::abort();
+    auto reread = tev_json::Document::parse(written.value());
+    if (!reread.has_value() || !(document.value() == reread.value().json())) std::abort();
     auto dumped = tev_json::dump(document.value());
-    if (!dumped.has_value() || dumped.value() != written.value()) std::abort();
+    auto redumped = tev_json::dump(reread.value().json());
+    if (!dumped.has_value() || !redumped.has_value() || dumped.value() != redumped.value()) std::abort();
   } else if (alert.error().message().empty()) {
     std::abort();
   }
