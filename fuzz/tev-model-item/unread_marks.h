@@ -32,6 +32,8 @@ inline void mark(Json& value, bool whole, std::set<std::uint64_t>& kept, std::ui
   }
   if (!value.is_object()) return;
   for (auto& [key, member] : value.items()) {
+    // An input member under the mark's own key is replaced by the mark below.
+    if (key == kMarkKey) continue;
     bool member_whole = whole || replaced_whole(key);
     for (std::string_view name : top_level_whole) member_whole = member_whole || (top && key == name);
     mark(member, member_whole, kept, next, top_level_whole, false);
