@@ -7,6 +7,7 @@
 #include <unicode/utf8.h>
 
 #include "foundation/tev-email-address/vq_email_validation.h"
+#include "foundation/tev-icu-setup/icu_setup.h"
 
 namespace tev_email_address {
 namespace internal {
@@ -34,6 +35,7 @@ std::string_view trim_white_space(std::string_view text) {
 }
 
 std::string normalise(std::string_view text) {
+  tev_icu_setup::ensure_set_up();
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
   if (U_SUCCESS(status) && nfkd != nullptr) {

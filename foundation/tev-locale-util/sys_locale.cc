@@ -2,12 +2,15 @@
 
 #include <unicode/locid.h>
 
+#include "foundation/tev-icu-setup/icu_setup.h"
+
 namespace tev_locale_util {
 
 SysLocale SysLocale::default_locale() { return SysLocale("en-US"); }
 
 tev::Result<SysLocale, InvalidLocaleIdentifier> SysLocale::parse(std::string_view tag) {
   if (tag.empty()) return tev::Err(InvalidLocaleIdentifier{});
+  tev_icu_setup::ensure_set_up();
   std::string text(tag);
   for (char& c : text)
     if (c == '_') c = '-';

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "foundation/tev-icu-setup/icu_setup.h"
+
 namespace tev_passwords::internal {
 
 namespace {
@@ -78,6 +80,7 @@ tev::SecretString to_upper(std::string_view text) {
     for (const char c : text) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     return out;
   }
+  tev_icu_setup::ensure_set_up();
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(
       icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
   u.toUpper(icu::Locale::getRoot());

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/tev-icu-setup/icu_setup.h"
 #include "foundation/tev-url/percent_encoding.h"
 
 namespace tev_url::internal {
@@ -239,10 +240,11 @@ tev::Result<ParsedHost, ParseError> parse_opaque_host(std::string_view input) {
   return ParsedHost{out.empty() ? HostKind::Empty : HostKind::Opaque, std::move(out)};
 }
 
-// The UTS #46 processor, made once; ICU's UTS46 object is immutable and safe
-// to use from several threads.
+// The UTS #46 processor, made once after ICU's shared state is built; ICU's
+// UTS46 object is immutable and safe to use from several threads.
 const UIDNA* uts46() {
   static const UIDNA* const instance = [] {
+    tev_icu_setup::ensure_set_up();
     UErrorCode status = U_ZERO_ERROR;
     UIDNA* idna = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
                                       UIDNA_NONTRANSITIONAL_TO_ASCII |

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/tev-email-address/user_email.h"
+#include "foundation/tev-icu-setup/icu_setup.h"
 #include "foundation/tev-log/panic.h"
 #include "model/tev-item-share-validation/recipient_patterns_internal.h"
 
@@ -42,16 +43,22 @@ constexpr char16_t kDomainPattern[] = uR"re((?i)^([\da-z]([\da-z-]*[\da-z])?\.)+
 // millisecond); a text that needs more is refused.
 constexpr std::int32_t kMatchTimeLimit = 50;
 
-// Compiled on first use; function-local statics are initialised by one thread
-// while other first callers wait (a panic leaves them unset). Never freed: they live as long as the process.
-const icu::RegexPattern& email_pattern() {
-  static const icu::RegexPattern* const pattern = internal::compile_pattern(kEmailPattern);
-  return *pattern;
-}
+struct Patterns {
+  const icu::RegexPattern* email;
+  const icu::RegexPattern* domain;
+};
 
-const icu::RegexPattern& domain_pattern() {
-  static const icu::RegexPattern* const pattern = internal::compile_pattern(kDomainPattern);
-  return *pattern;
+// Both compiled together on first use, after ICU's shared state is built:
+// the function-local static is initialised by one thread while other first
+// callers wait (a panic leaves it unset), so every thread that uses either
+// pattern is ordered after that one thread's work in ICU. Never freed: they
+// live as long as the process.
+const Patterns& patterns() {
+  static const Patterns compiled = [] {
+    tev_icu_setup::ensure_set_up();
+    return Patterns{internal::compile_pattern(kEmailPattern), internal::compile_pattern(kDomainPattern)};
+  }();
+  return compiled;
 }
 
 // Whether `pattern` matches the whole of `text`. A matcher failure (out of
@@ -72,7 +79,7 @@ bool matches_whole(const icu::RegexPattern& pattern, std::string_view text) {
 
 bool is_valid_domain(std::string_view text) {
   if (text.size() > kMaxDomainBytes) return false;
-  return matches_whole(domain_pattern(), text);
+  return matches_whole(*patterns().domain, text);
 }
 
 bool is_valid_email(std::string_view text) {
@@ -80,7 +87,7 @@ bool is_valid_email(std::string_view text) {
   const std::string_view trimmed = tev_email_address::internal::trim_white_space(text);
   const std::size_t at = trimmed.find('@');
   if (at == std::string_view::npos || trimmed.find('@', at + 1) != std::string_view::npos) return false;
-  return matches_whole(email_pattern(), text) && is_valid_domain(trimmed.substr(at + 1));
+  return matches_whole(*patterns().email, text) && is_valid_domain(trimmed.substr(at + 1));
 }
 
 }  // namespace tev_item_share_validation
