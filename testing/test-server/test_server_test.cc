@@ -91,14 +91,19 @@ class RawTlsClient {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
-    // A read that gets nothing for this long stops (Ending::Open).
-    const timeval wait{1, 0};
-    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     ssl_ = SSL_new(ctx_);
     SSL_set_fd(ssl_, fd_);
     SSL_set_tlsext_host_name(ssl_, "localhost");
     SSL_set1_host(ssl_, "localhost");
+    // The handshake has no time limit of its own (ctest's bounds the test): a
+    // sanitizer-built server on a busy machine can take seconds over it.
     connected_ = SSL_connect(ssl_) == 1;
+    // A read that gets nothing for this long stops (Ending::Open). No test
+    // expects that ending: the limit only ends a test whose server never
+    // replies or never ends the connection, so it is far above what a busy
+    // machine takes.
+    const timeval wait{5, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
   }
   ~RawTlsClient() {
     if (ssl_ != nullptr) SSL_free(ssl_);
@@ -115,7 +120,7 @@ class RawTlsClient {
     return SSL_write(ssl_, request.data(), static_cast<int>(request.size())) == static_cast<int>(request.size());
   }
 
-  // Reads until the connection ends, nothing comes for a second, or `done`
+  // Reads until the connection ends, nothing comes for five seconds, or `done`
   // holds for the bytes so far.
   Received read(const std::function<bool(const std::string&)>& done = {}) {
     Received r;
