@@ -233,8 +233,11 @@ TEST(TestServer, IdleHangupsEndAKeptConnectionAfterItsReply) {
                      Reply{.status = 200, .body = "whole", .hangup_when_idle = c.how, .idle_for = kIdle});
     RawTlsClient client(ca, server.port());
     ASSERT_TRUE(client.connected());
-    ASSERT_TRUE(client.get("/then-idle"));
+    // Taken before the request goes out: the server's idle wait cannot start
+    // sooner, whereas a clock read after the write can come late on a busy
+    // machine, when the server has already begun to wait.
     const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(client.get("/then-idle"));
     const Received reply = client.read([](const std::string& bytes) { return bytes.ends_with("\r\n0\r\n\r\n"); });
     EXPECT_EQ(reply.bytes.substr(0, 15), "HTTP/1.1 200 OK") << name_of(reply.ending) << ": " << reply.detail;
     EXPECT_NE(reply.bytes.find("\r\n\r\n5\r\nwhole\r\n0\r\n\r\n"), std::string::npos) << reply.bytes;
