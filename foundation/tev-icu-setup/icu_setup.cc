@@ -3,7 +3,6 @@
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/regex.h>
-#include <unicode/uidna.h>
 #include <unicode/uloc.h>
 #include <unicode/unistr.h>
 
@@ -35,13 +34,10 @@ void set_up_normalisation() {
   (void)decomposed;
 }
 
-// The UTS #46 mapping data, through one conversion with the checks the URL
-// host parser asks for.
+// The UTS #46 mapping data, through one conversion with the library's options.
 void set_up_idna() {
   UErrorCode status = U_ZERO_ERROR;
-  UIDNA* idna = uidna_openUTS46(
-      UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE,
-      &status);
+  UIDNA* idna = uidna_openUTS46(kUts46Options, &status);
   if (U_FAILURE(status)) return;
   char out[64];
   UIDNAInfo info = UIDNA_INFO_INITIALIZER;

@@ -18,7 +18,17 @@
 #ifndef TEV_FOUNDATION_TEV_ICU_SETUP_ICU_SETUP_H_
 #define TEV_FOUNDATION_TEV_ICU_SETUP_ICU_SETUP_H_
 
+#include <unicode/uidna.h>
+
+#include <cstdint>
+
 namespace tev_icu_setup {
+
+// The UTS #46 options of the library's one processor (the URL host parser's);
+// the set-up converts one name with them, so that what ICU builds on a first
+// conversion with these checks is built too.
+inline constexpr std::uint32_t kUts46Options =
+    UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE;
 
 // Builds ICU's shared state once per process (concurrent first callers wait
 // for the one build). A facility whose data cannot be loaded is left unbuilt;

@@ -246,10 +246,7 @@ const UIDNA* uts46() {
   static const UIDNA* const instance = [] {
     tev_icu_setup::ensure_set_up();
     UErrorCode status = U_ZERO_ERROR;
-    UIDNA* idna = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
-                                      UIDNA_NONTRANSITIONAL_TO_ASCII |
-                                      UIDNA_NONTRANSITIONAL_TO_UNICODE,
-                                  &status);
+    UIDNA* idna = uidna_openUTS46(tev_icu_setup::kUts46Options, &status);
     return U_SUCCESS(status) ? idna : nullptr;
   }();
   return instance;
